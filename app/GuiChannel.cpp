@@ -1,0 +1,138 @@
+#include "GuiChannel.h"
+
+#include "TFormProgreso.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+GuiChannel::GuiChannel(QWidget* parent, QStringList& incidences, bool& hayIncidencias, StatusSetter status)
+    : parent_(parent), incidences_(incidences), hayIncidencias_(hayIncidencias), status_(std::move(status)) {}
+
+GuiChannel::~GuiChannel() {
+    delete progreso_.data();
+    while (waitDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitDepth_;
+    }
+}
+
+QString GuiChannel::kindTag(qd::MessageKind kind) {
+    switch (kind) {
+    case qd::MessageKind::Information:
+        return QStringLiteral("information");
+    case qd::MessageKind::Warning:
+        return QStringLiteral("warning");
+    case qd::MessageKind::Error:
+        return QStringLiteral("error");
+    case qd::MessageKind::Plain:
+        return QStringLiteral("message");
+    }
+    return QStringLiteral("message");
+}
+
+void GuiChannel::log(const QString& tag, const QString& text) const {
+    if (log_ == nullptr) return;
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    flat.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    flat.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    const QByteArray line =
+        (QLatin1Char('[') + tag + QLatin1String("] ") + flat + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), log_);
+    std::fflush(log_);
+}
+
+QString GuiChannel::captionOr(const QString& caption) const {
+    if (!caption.isEmpty()) return caption;
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Importación de Excel") : name;
+}
+
+void GuiChannel::message(qd::MessageKind kind, const QString& text, const QString& caption) {
+    log(kindTag(kind), text);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case qd::MessageKind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case qd::MessageKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case qd::MessageKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case qd::MessageKind::Plain:
+        icon = QMessageBox::NoIcon;
+        break;
+    }
+    QMessageBox box(icon, captionOr(caption), text, QMessageBox::Ok, parent_);
+    box.setObjectName(QStringLiteral("GuiChannelMessage"));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    // A message box shown while the wait cursor is up must still show the arrow.
+    const int depth = waitDepth_;
+    for (int i = 0; i < depth; ++i)
+        QApplication::restoreOverrideCursor();
+    box.exec();
+    for (int i = 0; i < depth; ++i)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+bool GuiChannel::ask(const QString& text, const QString& caption) {
+    log(QStringLiteral("question"), text);
+    QMessageBox box(QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
+                    parent_);
+    box.setObjectName(QStringLiteral("GuiChannelQuestion"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box.setDefaultButton(QMessageBox::Yes);
+    const int depth = waitDepth_;
+    for (int i = 0; i < depth; ++i)
+        QApplication::restoreOverrideCursor();
+    const bool yes = box.exec() == QMessageBox::Yes;
+    for (int i = 0; i < depth; ++i)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    log(QStringLiteral("answer"), yes ? QStringLiteral("sí") : QStringLiteral("no"));
+    return yes;
+}
+
+void GuiChannel::status(const QString& text, int panel) {
+    if (status_) status_(text, panel);
+}
+
+void GuiChannel::progressOpen(int maximum) {
+    delete progreso_.data();
+    progreso_ = new TFormProgreso(parent_);
+    progreso_->setMaximum(maximum);
+    progreso_->showProgress();
+}
+
+void GuiChannel::progressStep(const QString& label) {
+    if (progreso_) progreso_->step(label);
+}
+
+void GuiChannel::progressClose() {
+    if (!progreso_) return;
+    progreso_->close();
+    delete progreso_.data();
+}
+
+void GuiChannel::incidence(const QString& line) {
+    log(QStringLiteral("incidence"), line);
+    incidences_.append(line);
+    hayIncidencias_ = true;
+}
+
+void GuiChannel::waitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++waitDepth_;
+    } else if (waitDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitDepth_;
+    }
+}
+
+void GuiChannel::processEvents() {
+    QCoreApplication::processEvents();
+}
