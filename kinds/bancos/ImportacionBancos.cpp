@@ -56,6 +56,9 @@ void ImportacionBancos::CargarRxDomiciliosCobro() {
     auto campo = [&t](const char* nombre) { return t.fieldIndex(QString::fromLatin1(nombre)); };
     bool hayPais = false, rechazada = false;
     QString pais;
+    d.Exigir_Titulos_Conocidos(t, {QStringLiteral("Codigo"), QStringLiteral("CuentaBancoCCC"),
+                                   QStringLiteral("NombreBanco"), QStringLiteral("Iban_Pais"),
+                                   QStringLiteral("Iban_DC"), QStringLiteral("Pais")});
     d.Leer_Filas_Excel(
         t,
         [&](int fila, int columna, const QString& cabecera) {

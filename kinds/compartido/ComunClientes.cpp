@@ -260,6 +260,8 @@ QVariant ComunClientes::BuscarID_Clientes(int Tabla_Busqueda, const QString& Cod
 void ComunClientes::Cargar_Filas_Codificadas(TkvRxMemoryData& t, const QList<int>& codificadas,
                                              bool calcularDC) {
     cacheBusquedas_.clear();
+    d.Exigir_Titulos_Conocidos(t, QStringList(kColumnasCodigo.begin(), kColumnasCodigo.end())
+                                      << QStringLiteral("CuentaBancoCCC"));
     // What each column's header means (the same for every row).
     struct Columna {
         int busqueda = -1, campo = -1, campoCodigo = -1;
