@@ -14,6 +14,8 @@ struct OpcionesMotor {
     bool continuar = false;
     // Bulk commits: the work is committed every `lote` rows (0: after every row).
     int lote = 0;
+    // An empty cell of a column the workbook has clears the stored value (otherwise it is kept).
+    bool vaciar = false;
 
     // Whether each row runs under a savepoint and the row loop decides when to commit.
     bool controlaCommits() const { return simular || continuar || lote > 0; }
