@@ -1,5 +1,7 @@
 #include "CanalPagina.h"
 
+#include <QRegularExpression>
+
 #include "TDatos.h"
 
 CanalPagina::CanalPagina(TDatos& datos, std::function<void(const QString&)> estado)
@@ -38,7 +40,14 @@ void CanalPagina::progressClose() {
 
 void CanalPagina::incidence(const QString& line) {
     if (incidencias_) *incidencias_ << line;
-    interno_->incidence(line);
+    static const QRegularExpression fila(QStringLiteral("^Fila (\\d+)"));
+    if (const QRegularExpressionMatch m = fila.match(line); m.hasMatch())
+        filas_.insert(m.captured(1).toInt());
+    if (!descartar_) interno_->incidence(line);
+}
+
+void CanalPagina::progressRows(int done, int total) {
+    interno_->progressRows(done, total);
 }
 
 void CanalPagina::waitCursor(bool on) {

@@ -2,8 +2,10 @@
 // While a page runs a load or a write, the data module talks through this channel: everything
 // goes on to the channel it had (the window's or a test's), and status texts are also shown in
 // the page's own status panel. It puts itself in place when made and restores the old channel
-// when it goes.
+// when it goes. It counts the workbook rows the incidences name («Fila N…»), and can keep the
+// incidences of a repeated load from the user (they were shown after the first one).
 
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -29,6 +31,13 @@ public:
     // The incidences are also kept in `lista` (the run's, for the history); null: not kept.
     void anotarIncidencias(QStringList* lista) { incidencias_ = lista; }
 
+    void progressRows(int done, int total) override;
+
+    // Workbook rows named by the incidences that went through this channel.
+    int filasConIncidencias() const { return static_cast<int>(filas_.size()); }
+    // Incidences are counted but not passed on (a load repeated after a dry run).
+    void setDescartarIncidencias(bool descartar) { descartar_ = descartar; }
+
 protected:
     void processEvents() override;
 
@@ -37,4 +46,6 @@ private:
     qd::UserChannel* interno_;
     std::function<void(const QString&)> estado_;
     QStringList* incidencias_ = nullptr;
+    QSet<int> filas_;
+    bool descartar_ = false;
 };

@@ -79,6 +79,7 @@ void GuiChannel::message(qd::MessageKind kind, const QString& text, const QStrin
         icon = QMessageBox::Critical;
         break;
     }
+    const ApartarProgreso apartar(*this);
     QMessageBox box(icon, captionOr(caption), text, QMessageBox::Ok, parent_);
     box.setObjectName(QStringLiteral("GuiChannelMessage"));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
@@ -101,6 +102,7 @@ bool GuiChannel::ask(const QString& text, const QString& caption) {
         log(QStringLiteral("answer"), QStringLiteral("sí"));
         return true;
     }
+    const ApartarProgreso apartar(*this);
     QMessageBox box(QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
                     parent_);
     box.setObjectName(QStringLiteral("GuiChannelQuestion"));
@@ -117,6 +119,31 @@ bool GuiChannel::ask(const QString& text, const QString& caption) {
     return yes;
 }
 
+GuiChannel::ApartarProgreso::ApartarProgreso(GuiChannel& canal) : canal_(canal) {
+    // A box never opens under the progress window: a finished run's window closes before it (the
+    // end of a run is told by a box), a running one steps aside while the box waits.
+    if (!canal_.progreso_) return;
+    if (canal_.progreso_->terminado()) {
+        canal_.progressClose();
+    } else {
+        canal_.progreso_->hide();
+        oculto_ = true;
+    }
+}
+
+GuiChannel::ApartarProgreso::~ApartarProgreso() {
+    if (oculto_ && canal_.progreso_) canal_.progreso_->show();
+}
+
+void GuiChannel::setCancelar(std::function<void()> cancelar) {
+    cancelar_ = std::move(cancelar);
+    if (progreso_) progreso_->cancelar = cancelar_;
+}
+
+void GuiChannel::progressRows(int done, int total) {
+    if (progreso_) progreso_->setFilas(done, total);
+}
+
 void GuiChannel::status(const QString& text, int panel) {
     if (status_) status_(text, panel);
 }
@@ -125,6 +152,7 @@ void GuiChannel::progressOpen(int maximum) {
     delete progreso_.data();
     progreso_ = new TFormProgreso(parent_);
     progreso_->setMaximum(maximum);
+    progreso_->cancelar = cancelar_;
     progreso_->setAvisoCancelar(avisoCancelar_);
     progreso_->showProgress();
 }

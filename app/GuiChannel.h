@@ -7,6 +7,9 @@
 // and end-to-end checks can follow what the user was shown.
 //
 // Every box carries the icon of its kind and, unless a caption is given, the module's title.
+// A box is never covered by the progress window: a finished one closes first, a running one
+// hides while the box waits.
+//
 // Once the program is terminating (a signal asked it to end), nothing may wait for the user:
 // messages are only written to the log and every question is answered "no".
 
@@ -38,6 +41,10 @@ public:
     void progressClose() override;
     void incidence(const QString& line) override;
     void waitCursor(bool on) override;
+    void progressRows(int done, int total) override;
+
+    // What the progress window's "Cancelar" does (the main window sets the cancel flag).
+    void setCancelar(std::function<void()> cancelar);
 
     void setStatusSetter(StatusSetter status) { status_ = std::move(status); }
     // While a loop that can be cancelled runs, the progress window shows how to cancel it.
@@ -64,6 +71,19 @@ protected:
 
 private:
     QString captionOr(const QString& caption) const;
+    // Keeps the progress window from covering a box for the box's life.
+    class ApartarProgreso {
+    public:
+        explicit ApartarProgreso(GuiChannel& canal);
+        ~ApartarProgreso();
+        ApartarProgreso(const ApartarProgreso&) = delete;
+        ApartarProgreso& operator=(const ApartarProgreso&) = delete;
+
+    private:
+        GuiChannel& canal_;
+        bool oculto_ = false;
+    };
+    std::function<void()> cancelar_;
 
     QPointer<QWidget> parent_;
     QStringList& incidences_;

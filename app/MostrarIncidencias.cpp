@@ -21,7 +21,7 @@ struct ClearOnExit {
 
 } // namespace
 
-void showIncidences(QWidget* parent, QStringList& list, const QString& path) {
+void showIncidences(QWidget* parent, QStringList& list, const QString& path, const QString& title) {
     ClearOnExit clearOnExit{list};
 
     if (parent != nullptr) {
@@ -42,6 +42,7 @@ void showIncidences(QWidget* parent, QStringList& list, const QString& path) {
     }
 
     TFormAyudaRapida form(parent);
+    if (!title.isEmpty()) form.setWindowTitle(title);
     if (written.ok) {
         form.setInfoText(QStringLiteral("Incidencias guardadas en el fichero: %1")
                              .arg(QDir::toNativeSeparators(filePath)));

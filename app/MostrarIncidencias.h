@@ -13,7 +13,8 @@ namespace qd::gui {
 // where the file was written, and empties `list` when the window closes (also when something
 // failed). When the file cannot be written the window still shows the incidences, and its
 // information line gives the path and the reason instead. The caller checks and resets
-// HayIncidenciasFichero. `path` empty: Incidencias::defaultPath().
-void showIncidences(QWidget* parent, QStringList& list, const QString& path = {});
+// HayIncidenciasFichero. `path` empty: Incidencias::defaultPath(). `title`: the window's title,
+// naming the import the incidences come from (empty: the delivery-note transfer's title).
+void showIncidences(QWidget* parent, QStringList& list, const QString& path = {}, const QString& title = {});
 
 } // namespace qd::gui

@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -135,6 +137,11 @@ PaginaImportacion::PaginaImportacion(TDatos& datos, QString& nombreFichero, cons
     else
         principal->addWidget(paginas_);
     modoProceso(false);
+    // The status line follows the box while nothing is loaded.
+    connect(selector_->edit(), &QLineEdit::textChanged, this, [this] {
+        if (!ocupado_ && !cargado_) indicarSiguientePaso();
+    });
+    indicarSiguientePaso();
 }
 
 PaginaImportacion::~PaginaImportacion() {
@@ -158,7 +165,29 @@ void PaginaImportacion::construirRevision(QVBoxLayout* principal) {
     splitter_->setStretchFactor(1, 3);
     principal->addWidget(splitter_, 1);
 
-    // Button panel: the kind's own buttons at the left, the cancel hint, "Atrás" and "Confirmar".
+    // The action bar stays under the splitter whatever the options take: the engine options on
+    // one row, the buttons on the next.
+    barraAcciones_ = new QWidget;
+    barraAcciones_->setObjectName(QStringLiteral("BarraAcciones"));
+    auto* capaBarra = new QVBoxLayout(barraAcciones_);
+    capaBarra->setContentsMargins(0, 0, 0, 0);
+    capaBarra->setSpacing(0);
+    auto* filaMotor = new QHBoxLayout;
+    filaMotor->setContentsMargins(4, 2, 4, 0);
+    construirOpcionesMotor(filaMotor);
+    if (definicion_.unPaso) {
+        // The load button runs the whole import: the dry run is chosen before it.
+        casillaSimular_ = new QCheckBox(QStringLiteral("Simular"));
+        casillaSimular_->setObjectName(QStringLiteral("chkSimular"));
+        casillaSimular_->setToolTip(botonSimular_->toolTip());
+        filaMotor->addWidget(casillaSimular_);
+        botonSimular_->setVisible(false);
+    }
+    filaMotor->addStretch(1);
+    capaBarra->addLayout(filaMotor);
+
+    // The row of buttons: the kind's own buttons at the left, the count or the cancel hint,
+    // "Cancelar", the load button, "Atrás", "Simular" and "Confirmar".
     panelBotones_ = new QWidget;
     panelBotones_->setObjectName(nombre(definicion_.panelBotones));
     auto* capaBotones = new QHBoxLayout(panelBotones_);
@@ -166,15 +195,13 @@ void PaginaImportacion::construirRevision(QVBoxLayout* principal) {
     etiquetaPanel_ = new QLabel;
     etiquetaPanel_->setObjectName(nombre(definicion_.etiquetaPanel));
     capaBotones->addWidget(etiquetaPanel_, 1);
-    construirOpcionesMotor(capaBotones);
-    if (definicion_.unPaso) {
-        // The load button runs the whole import: the dry run is chosen before it.
-        casillaSimular_ = new QCheckBox(QStringLiteral("Simular"));
-        casillaSimular_->setObjectName(QStringLiteral("chkSimular"));
-        casillaSimular_->setToolTip(botonSimular_->toolTip());
-        capaBotones->addWidget(casillaSimular_);
-        botonSimular_->setVisible(false);
-    } else {
+    botonCancelar_ = new QPushButton(QStringLiteral("Cancelar"));
+    botonCancelar_->setObjectName(QStringLiteral("kvBotonCancelarProceso"));
+    botonCancelar_->setToolTip(QStringLiteral("Detiene el proceso tras la fila en curso (Ctrl+Alt+C)."));
+    botonCancelar_->setVisible(false);
+    capaBotones->addWidget(botonCancelar_);
+    connect(botonCancelar_, &QPushButton::clicked, this, [this] { datos_.Abortar_Proceso = true; });
+    if (!definicion_.unPaso) {
         botonAtras_ = new QPushButton(QStringLiteral("Atrás"));
         botonAtras_->setObjectName(QStringLiteral("kvBotonAtras"));
         botonConfirmar_ = new QPushButton(QString::fromUtf8(definicion_.textoConfirmar));
@@ -183,7 +210,8 @@ void PaginaImportacion::construirRevision(QVBoxLayout* principal) {
         capaBotones->addWidget(botonSimular_);
         capaBotones->addWidget(botonConfirmar_);
     }
-    principal->addWidget(panelBotones_);
+    capaBarra->addWidget(panelBotones_);
+    principal->addWidget(barraAcciones_);
 
     barraEstado_ = new QStatusBar;
     barraEstado_->setObjectName(QStringLiteral("suiStatusBar1"));
@@ -202,10 +230,82 @@ void PaginaImportacion::construirRevision(QVBoxLayout* principal) {
     alCambiarFichero();
 }
 
+void PaginaImportacion::ponerBotonCargar(QPushButton* boton) {
+    botonCargar_ = boton;
+    if (panelBotones_ == nullptr) return;
+    auto* capa = static_cast<QHBoxLayout*>(panelBotones_->layout());
+    capa->insertWidget(capa->indexOf(botonCancelar_) + 1, boton);
+    actualizarBotones();
+    indicarSiguientePaso();
+}
+
+QString PaginaImportacion::textoPanel() const {
+    return etiquetaPanel_ ? etiquetaPanel_->text() : QString();
+}
+
+QString PaginaImportacion::nombreBoton(const QPushButton* boton) const {
+    if (boton == nullptr) return {};
+    return QStringLiteral("«%1»").arg(boton->text().remove(QLatin1Char('&')).simplified());
+}
+
+void PaginaImportacion::actualizarBotones() {
+    if (panelBotones_ == nullptr) return;
+    // The configuration is locked while another page's loop runs, or while this page reviews.
+    const bool bloqueada = enProceso_ && (definicion_.bloqueaEnProceso || ocupado_);
+    if (botonCargar_) botonCargar_->setEnabled(!ocupado_ && !bloqueada && puedeCargar());
+    botonCancelar_->setVisible(ocupado_);
+    if (botonAtras_) botonAtras_->setEnabled(!ocupado_ && cargado_);
+    if (botonConfirmar_) botonConfirmar_->setEnabled(!ocupado_ && cargado_);
+    if (!definicion_.unPaso) botonSimular_->setEnabled(!ocupado_ && cargado_);
+    for (QWidget* w : {static_cast<QWidget*>(casillaSimular_), static_cast<QWidget*>(casillaContinuar_),
+                       static_cast<QWidget*>(casillaVaciar_), static_cast<QWidget*>(etiquetaLote_),
+                       static_cast<QWidget*>(cajaLote_)})
+        if (w) w->setEnabled(!ocupado_);
+}
+
+void PaginaImportacion::indicarSiguientePaso(const QString& hecho) {
+    if (panelTexto_ == nullptr || ocupado_) return;
+    QString siguiente;
+    if (cargado_ && !definicion_.unPaso) {
+        siguiente =
+            QStringLiteral("Revise las filas y pulse %1 para importarlas, %2 para probarlo sin "
+                           "guardar nada o %3 para volver a la configuración.")
+                .arg(nombreBoton(botonConfirmar_), nombreBoton(botonSimular_), nombreBoton(botonAtras_));
+    } else {
+        siguiente = siguientePasoConfiguracion();
+        if (!siguiente.isEmpty()) {
+            // The kind's own first missing step.
+        } else if (!hecho.isEmpty())
+            siguiente =
+                QStringLiteral("Para seguir, elija un libro y pulse %1.").arg(nombreBoton(botonCargar_));
+        else if (selector_->text().trimmed().isEmpty())
+            siguiente =
+                QStringLiteral("Elija el libro a importar y pulse %1.").arg(nombreBoton(botonCargar_));
+        else
+            siguiente =
+                QStringLiteral("Pulse %1 para cargar «%2».")
+                    .arg(nombreBoton(botonCargar_), QFileInfo(selector_->text().trimmed()).fileName());
+    }
+    Estado(hecho.isEmpty() ? siguiente : hecho + QLatin1Char(' ') + siguiente);
+}
+
+void PaginaImportacion::darSitioAlGrid() {
+    // The rows staged are on screen: the grid takes most of the height, the options keep the rest.
+    if (splitter_ == nullptr || grid_ == nullptr || !grid_->isVisibleTo(this)) return;
+    const QList<int> tamanos = splitter_->sizes();
+    int total = 0;
+    for (int t : tamanos)
+        total += t;
+    if (total <= 0) total = qMax(splitter_->height(), 2);
+    if (tamanos.value(1) >= total / 2) return;
+    splitter_->setSizes({total * 2 / 5, total - total * 2 / 5});
+}
+
 // ---------------------------------------------------------------------------------------------
 // States.
 
 void PaginaImportacion::modoProceso(bool ocupado) {
+    enProceso_ = ocupado;
     if (definicion_.bloqueaEnProceso) {
         paginas_->setEnabled(!ocupado);
         selector_->setEnabled(!ocupado);
@@ -214,32 +314,32 @@ void PaginaImportacion::modoProceso(bool ocupado) {
         // The grid shows the last load; the options are set before the press.
         panelFichero_->setVisible(!ocupado);
         grid_->setVisible(grid_->modelo() != nullptr && cargado_);
-        for (QWidget* w : {static_cast<QWidget*>(casillaSimular_), static_cast<QWidget*>(casillaContinuar_),
-                           static_cast<QWidget*>(casillaVaciar_), static_cast<QWidget*>(etiquetaLote_),
-                           static_cast<QWidget*>(cajaLote_)})
-            w->setEnabled(!ocupado);
-        etiquetaPanel_->setText(ocupado ? kTextoCancelar : QString());
     } else if (grid_ != nullptr) {
         if (!ocupado) grid_->setReadOnly(true);
         grid_->setVisible(ocupado);
         panelFichero_->setVisible(!ocupado); // busy: the status bar is one text panel
-        botonAtras_->setVisible(ocupado);
-        botonConfirmar_->setVisible(ocupado);
-        botonConfirmar_->setEnabled(cargado_);
-        // Engine options.
-        for (QWidget* w : {static_cast<QWidget*>(botonSimular_), static_cast<QWidget*>(casillaContinuar_),
-                           static_cast<QWidget*>(casillaVaciar_), static_cast<QWidget*>(etiquetaLote_),
-                           static_cast<QWidget*>(cajaLote_)})
-            w->setVisible(ocupado);
-        botonSimular_->setEnabled(cargado_);
-        etiquetaPanel_->setText(ocupado ? kTextoCancelar : QString());
     }
+    actualizarBotones();
     alCambiarModo(ocupado);
 }
 
 void PaginaImportacion::ponerOcupado(bool ocupado) {
     ocupado_ = ocupado;
+    mostrarCuenta();
+    actualizarBotones();
     emit bucleEnCurso(ocupado);
+}
+
+void PaginaImportacion::mostrarCuenta() {
+    if (etiquetaPanel_ == nullptr) return;
+    QString cuenta;
+    if (cargado_)
+        cuenta =
+            QStringLiteral("%1 %2 · %3 con incidencias")
+                .arg(QLocale().toString(filasCargadas_),
+                     filasCargadas_ == 1 ? QStringLiteral("fila cargada") : QStringLiteral("filas cargadas"),
+                     QLocale().toString(filasConIncidencias_));
+    etiquetaPanel_->setText(ocupado_ ? kTextoCancelar : cuenta);
 }
 
 void PaginaImportacion::ponerModo(bool ocupado) {
@@ -310,78 +410,109 @@ void PaginaImportacion::pulsarCargar() {
     if (!conectadoOAviso()) return;
     // Options that would refuse the confirmation refuse the load already, before any row is read.
     if (!validarConfirmacion()) return;
-    // The file loaded is the one the box shows: a typed path once it names a file; with the box
-    // empty, the window's current workbook (shown in the box) or, without one, the dialog's choice.
+    // The file loaded is the one this page's box shows (a workbook chosen on another page is not
+    // this page's); an empty box opens the dialog.
     QString error;
     QString fichero = selector_->ficheroParaCargar(&error);
     if (!error.isEmpty()) {
         datos_.canal().message(qd::MessageKind::Error, error);
         return;
     }
-    if (fichero.isEmpty() && !nombreFichero_.isEmpty()) {
-        selector_->setText(nombreFichero_);
-        fichero = nombreFichero_;
-    }
     if (fichero.isEmpty()) {
         selector_->abrirDialogo();
-        fichero = selector_->text().isEmpty() ? QString() : nombreFichero_;
+        fichero = selector_->ficheroParaCargar(&error);
+        if (!error.isEmpty()) {
+            datos_.canal().message(qd::MessageKind::Error, error);
+            return;
+        }
     }
     if (fichero.isEmpty()) return;
     if (!antesDeCargar()) return;
-    bool fallo = false;
-    {
-        Ocupacion ocupacion([this](bool on) { ponerOcupado(on); });
-        CanalPagina canal(datos_, [this](const QString& texto) { Estado(texto); });
-        cargado_ = false;
-        ponerModo(true);
-        plegarOpciones(true);
-        try {
-            // One import of the kind at a time on the database, from the load to the end of the run.
-            if (!tipoImportacion().isEmpty()) {
-                bloqueo_ = std::make_unique<qd::BloqueoImportacion>(datos_.IBDatabase, tipoImportacion());
-                if (!bloqueo_->aviso().isEmpty())
-                    datos_.canal().message(qd::MessageKind::Warning, bloqueo_->aviso());
-            }
-            // The run in the history, its changes journalled from the load on (the masters it creates).
-            canal.anotarIncidencias(&incidenciasRun_);
-            empezarRegistro(fichero);
-            // The masters the load creates wait for the choice between "Confirmar" and "Simular".
-            datos_.Empezar_Carga();
-            cargar(fichero);
-            cargado_ = true;
-            ficheroCargado_ = fichero;
-        } catch (const std::exception& e) {
-            fallo = true;
-            mostrarError(e);
-            terminarRegistro(TDatos::Texto_Error(e), {}, false);
-        }
-        if (grid_) {
-            grid_->modelo()->sincronizar();
-            grid_->ajustarColumnas();
-        }
-    }
+    const bool cargada = ejecutarCarga(fichero, false);
     if (definicion_.unPaso) {
         // No review: the write follows the load, and everything is shown at the end.
-        if (!fallo) ejecutarConfirmacion();
+        const bool simulada = opcionesMotor().simular;
+        if (cargada) ejecutarConfirmacion();
         terminarUnPaso();
+        indicarSiguientePaso(!cargada   ? QStringLiteral("No se ha importado nada.")
+                             : simulada ? QStringLiteral("Simulación terminada: no se ha guardado nada.")
+                                        : QStringLiteral("Importación terminada."));
         return;
     }
     // What the load could not take is shown before the review.
     if (mostrarIncidencias) mostrarIncidencias();
     // A load that failed leaves nothing to confirm: back to the configuration.
-    if (fallo)
+    if (!cargada) {
         pulsarAtras();
-    else if (botonConfirmar_) {
-        botonConfirmar_->setEnabled(true);
-        botonSimular_->setEnabled(true);
+        indicarSiguientePaso(QStringLiteral("No se ha cargado nada."));
+        return;
     }
+    // The count of the rows staged, the buttons of the review.
+    mostrarCuenta();
+    actualizarBotones();
+    indicarSiguientePaso();
+}
+
+bool PaginaImportacion::ejecutarCarga(const QString& fichero, bool repetida) {
+    bool fallo = false;
+    Ocupacion ocupacion([this](bool on) { ponerOcupado(on); });
+    CanalPagina canal(datos_, [this](const QString& texto) { Estado(texto); });
+    // A load repeated after a dry run reports what the first one did: its incidences were shown.
+    canal.setDescartarIncidencias(repetida);
+    cargado_ = false;
+    if (!repetida) {
+        ponerModo(true);
+        plegarOpciones(true);
+    }
+    try {
+        // One import of the kind at a time on the database, from the load to the end of the run.
+        if (!repetida && !tipoImportacion().isEmpty()) {
+            bloqueo_ = std::make_unique<qd::BloqueoImportacion>(datos_.IBDatabase, tipoImportacion());
+            if (!bloqueo_->aviso().isEmpty())
+                datos_.canal().message(qd::MessageKind::Warning, bloqueo_->aviso());
+        }
+        // The run in the history, its changes journalled from the load on (the masters it creates).
+        canal.anotarIncidencias(&incidenciasRun_);
+        empezarRegistro(fichero);
+        // The masters the load creates wait for the choice between "Confirmar" and "Simular".
+        datos_.Empezar_Carga();
+        cargar(fichero);
+        cargado_ = true;
+        ficheroCargado_ = fichero;
+    } catch (const std::exception& e) {
+        fallo = true;
+        mostrarError(e);
+        terminarRegistro(TDatos::Texto_Error(e), {}, false);
+    }
+    if (grid_) {
+        grid_->modelo()->sincronizar();
+        grid_->ajustarColumnas();
+        filasCargadas_ = cargado_ && grid_->modelo()->tabla() != nullptr ? grid_->model()->rowCount() : 0;
+    }
+    filasConIncidencias_ = canal.filasConIncidencias();
+    return !fallo;
 }
 
 void PaginaImportacion::pulsarConfirmar() {
     if (definicion_.unPaso || ocupado_ || !validarConfirmacion() || !conectadoOAviso() || !cargado_) return;
+    const bool simulacion = simulando_;
     ejecutarConfirmacion();
     if (mostrarIncidencias) mostrarIncidencias();
+    if (simulacion) {
+        // The dry run rolled back what the load created (the masters its codes made) with its own
+        // work: the same workbook is staged again, so "Confirmar" can follow at once with rows
+        // whose codes name records that exist.
+        if (ejecutarCarga(ficheroCargado_, true)) {
+            indicarSiguientePaso(QStringLiteral("Simulación terminada: no se ha guardado nada."));
+            return;
+        }
+        pulsarAtras();
+        indicarSiguientePaso(
+            QStringLiteral("Simulación terminada; las filas no se han podido volver a cargar."));
+        return;
+    }
     pulsarAtras();
+    indicarSiguientePaso(QStringLiteral("Importación terminada."));
 }
 
 void PaginaImportacion::terminarUnPaso() {
@@ -399,6 +530,8 @@ void PaginaImportacion::terminarUnPaso() {
     }
     plegarOpciones(false);
     ponerModo(false);
+    mostrarCuenta();
+    darSitioAlGrid();
     datos_.Destruir_Excel();
 }
 
@@ -423,8 +556,11 @@ void PaginaImportacion::ejecutarConfirmacion() {
             datos_.canal().ask(
                 QStringLiteral("Las filas que no se han escrito están en «%1», con su motivo en la "
                                "columna Error.\r\n¿Desea abrir ese libro?")
-                    .arg(ruta)))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+                    .arg(ruta)) &&
+            !(abrirLibro ? abrirLibro(ruta) : QDesktopServices::openUrl(QUrl::fromLocalFile(ruta))))
+            datos_.canal().message(qd::MessageKind::Warning,
+                                   QStringLiteral("No hay ningún programa que abra el libro. Está en:\r\n%1")
+                                       .arg(QDir::toNativeSeparators(ruta)));
     }
 }
 
@@ -439,11 +575,13 @@ void PaginaImportacion::pulsarAtras() {
     terminarRegistro({}, {}, false); // a load never confirmed: what it created stays, in the history
     vaciarStaging();
     cargado_ = false;
+    filasCargadas_ = filasConIncidencias_ = 0;
     bloqueo_.reset();
     if (grid_) grid_->modelo()->sincronizar();
     plegarOpciones(false);
     ponerModo(false);
-    Estado(QString());
+    mostrarCuenta();
+    indicarSiguientePaso();
     datos_.Destruir_Excel();
 }
 
@@ -522,6 +660,8 @@ void PaginaImportacion::construirOpcionesMotor(QHBoxLayout* capa) {
     botonSimular_->setToolTip(
         QStringLiteral("Hace la importación y la deshace al final: muestra el resumen y "
                        "las incidencias sin guardar nada."));
+    casillaVaciar_ = new QCheckBox(QStringLiteral("Las celdas vacías borran el valor"));
+    casillaVaciar_->setObjectName(QStringLiteral("chkCeldasVaciasBorran"));
     capa->addWidget(casillaContinuar_);
     capa->addWidget(casillaVaciar_);
     capa->addWidget(etiquetaLote_);

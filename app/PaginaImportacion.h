@@ -2,10 +2,12 @@
 // What every import page has, and the road of an import through it.
 //
 // The frame: an inner page control with the "Configuración" page (the workbook selector, the
-// field list and an options area the kind fills) and, where the page has one, the
+// field list and an options area the kind fills, which scrolls) and, where the page has one, the
 // "Previsualizar Excel" page that shows the chosen workbook. A page that stages rows for review
-// also has, behind a splitter, the grid over its staging table, the panel with "Atrás" and
-// "Confirmar" (and the cancel hint while busy) and its own status bar.
+// also has, behind a splitter, the grid over its staging table; under it, outside anything that
+// scrolls or folds, the action bar: the engine options, then the count of the rows staged (or the
+// cancel hint while a loop runs), "Cancelar" while a loop runs, the kind's load button, "Atrás",
+// "Simular" and "Confirmar"; and the page's own status bar, which always says what to do next.
 //
 // The road: the load button calls pulsarCargar(), which gathers the workbook, refuses when the
 // module is not connected or the kind's options are not valid, puts the pages in the busy state
@@ -91,7 +93,18 @@ public:
     qd::FieldList* listaCampos() const { return lista_.get(); }
     TsuiCheckListBox* cajaCampos() const { return caja_; }
     TkvDBGrid* grid() const { return grid_; }
+    // The action bar's row of buttons (a QHBoxLayout: a kind may insert its own buttons at the left).
     QWidget* panelBotones() const { return panelBotones_; }
+    // The whole action bar (the engine options' row and the row of buttons).
+    QWidget* barraAcciones() const { return barraAcciones_; }
+    // The kind's load button, placed in the action bar before "Atrás"; the page enables it (see
+    // puedeCargar()). Null until the kind gives it.
+    void ponerBotonCargar(QPushButton* boton);
+    QPushButton* botonCargar() const { return botonCargar_; }
+    // "Cancelar" beside the cancel hint, shown while a loop runs: sets the cancel flag.
+    QPushButton* botonCancelar() const { return botonCancelar_; }
+    // The count of the last load ("N filas cargadas · M con incidencias") or the cancel hint.
+    QString textoPanel() const;
     QPushButton* botonAtras() const { return botonAtras_; }
     QPushButton* botonConfirmar() const { return botonConfirmar_; }
 
@@ -112,6 +125,9 @@ public:
     // Shows (and saves) the incidences a load or a write reported, when there are any: the main
     // window's Mostrar_Incidencias. Unset: nothing is shown.
     std::function<void()> mostrarIncidencias;
+    // Opens the workbook of the rows not written with the desktop's program; false when none
+    // opened it (the user is then told where it is). Unset: the desktop's services.
+    std::function<bool(const QString& ruta)> abrirLibro;
 
     // The road of an import (see above).
     void pulsarCargar();
@@ -123,6 +139,12 @@ public:
     // Text of the status bar's text panel.
     QString textoEstado() const;
     bool opcionesPlegadas() const { return plegadas_; }
+    // Rows staged by the last load, and those of them the load reported incidences about.
+    int filasCargadas() const { return filasCargadas_; }
+    int filasConIncidencias() const { return filasConIncidencias_; }
+    // Enables the action bar's buttons for the page's state (a kind calls it when what
+    // puedeCargar() answers changes).
+    void actualizarBotones();
 
 signals:
     // A load or a write of this page starts (true) or ends (false): the loop that can be cancelled.
@@ -144,6 +166,11 @@ protected:
     // Once the workbook is known, before the load: false cancels the import (a window the user
     // cancelled).
     virtual bool antesDeCargar() { return true; }
+    // Whether the kind's options allow a load now (the load button is enabled only then).
+    virtual bool puedeCargar() const { return true; }
+    // What the status line says before a load (the kind's first missing step); empty: the
+    // page's own text, which names the selector and the load button.
+    virtual QString siguientePasoConfiguracion() const { return {}; }
     // The kind's code for the lock that lets one import of a kind run at a time on a database (the
     // same code qdimport uses: "articulos"); empty: no lock.
     virtual QString tipoImportacion() const { return {}; }
@@ -156,6 +183,8 @@ protected:
     qd::OpcionesMotor opcionesMotor() const;
 
     void Estado(const QString& texto);
+    // The status line: what was just done (if given), then what to do next.
+    void indicarSiguientePaso(const QString& hecho = {});
     void mostrarError(const std::exception& e);
     TDatos& datos() const { return datos_; }
     QString& nombreFichero() const { return nombreFichero_; }
@@ -170,6 +199,10 @@ private:
     void alCambiarFichero();
     bool conectadoOAviso();
     void ponerOcupado(bool ocupado);
+    bool ejecutarCarga(const QString& fichero, bool repetida);
+    void mostrarCuenta();
+    void darSitioAlGrid();
+    QString nombreBoton(const QPushButton* boton) const;
 
     TDatos& datos_;
     QString& nombreFichero_;
@@ -184,6 +217,9 @@ private:
     QSplitter* splitter_ = nullptr;
     TkvDBGrid* grid_ = nullptr;
     QWidget* panelBotones_ = nullptr;
+    QWidget* barraAcciones_ = nullptr;
+    QPushButton* botonCargar_ = nullptr;
+    QPushButton* botonCancelar_ = nullptr;
     QLabel* etiquetaPanel_ = nullptr;
     QPushButton* botonAtras_ = nullptr;
     QPushButton* botonConfirmar_ = nullptr;
@@ -203,6 +239,9 @@ private:
     int paginaInterna_ = 0;
     bool ocupado_ = false;
     bool cargado_ = false;
+    bool enProceso_ = false; // the busy state modoProceso() last set
+    int filasCargadas_ = 0;
+    int filasConIncidencias_ = 0;
     QString ficheroCargado_;
     std::unique_ptr<qd::BloqueoImportacion> bloqueo_; // held from the load to "Atrás"
     // The run in the history, from the load to the end of its write (or "Atrás"), and its incidences.

@@ -15,9 +15,12 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ExcelIni.h"
 #include "GuiChannel.h"
+#include "ModuleFiles.h"
 #include "MostrarIncidencias.h"
 #include "PaginaImportacion.h"
 #include "Paginas.h"
@@ -33,6 +36,11 @@ struct DefinicionPagina {
 };
 
 // Pages in order: index, object name, caption.
+// Where Excel.ini keeps the window's own choices.
+const QString kSeccionVentana = QStringLiteral("Ventana");
+const QString kClavePlegada = QStringLiteral("AyudaPlegada");
+const QString kClaveImportado = QStringLiteral("ImportacionRealizada");
+
 const DefinicionPagina kPaginas[] = {
     {"TabSheetImportacionArticulos", "Artículos"},
     {"TabSheetImportacionClientes", "Clientes"},
@@ -76,6 +84,7 @@ TFormPrincipalExcell::TFormPrincipalExcell(TDatos& datos, const QStringList& arg
                                           });
     qd::UserChannel::setCurrent(canal_.get());
     datos_.setCanal(canal_.get());
+    canal_->setCancelar([this] { datos_.Abortar_Proceso = true; });
 
     auto* menu = menuBar()->addMenu(QStringLiteral("Opciones"));
     accionCancelar_ = menu->addAction(QStringLiteral("Cancelar proceso"));
@@ -167,10 +176,43 @@ void TFormPrincipalExcell::crearPaginas() {
         panel->setReadOnly(true);
         panel->setMaximumHeight(160);
         panel->setHtml(r.ayuda.texto());
+        // A bar over the panel folds it away and brings it back (the same on every page).
+        auto* plegar = new QToolButton;
+        plegar->setObjectName(QStringLiteral("BotonPlegarAyuda"));
+        plegar->setText(QStringLiteral("Ayuda"));
+        plegar->setCheckable(true);
+        plegar->setAutoRaise(true);
+        plegar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        plegar->setToolTip(QStringLiteral("Muestra u oculta la ayuda de la página"));
+        connect(plegar, &QToolButton::toggled, this, [this](bool abierta) { plegarAyuda(!abierta, true); });
+        pagina(r.pestana)->layout()->addWidget(plegar);
         pagina(r.pestana)->layout()->addWidget(panel);
         panelesAyuda_[r.pestana] = panel;
+        botonesAyuda_[r.pestana] = plegar;
         ayudas_.append({r.pestana, r.ayuda});
     }
+    // Folded as the user left it; never chosen, folded once an import has run.
+    const QString ini = qd::moduleFilePath(QStringLiteral("Excel.ini"));
+    const std::optional<QString> plegada = qd::ExcelIni::read(ini, kSeccionVentana, kClavePlegada);
+    plegarAyuda(
+        plegada ? plegada->trimmed() == QLatin1String("1")
+                : qd::ExcelIni::read(ini, kSeccionVentana, kClaveImportado).value_or(QString()).trimmed() ==
+                      QLatin1String("1"),
+        false);
+}
+
+void TFormPrincipalExcell::plegarAyuda(bool plegar, bool recordar) {
+    ayudaPlegada_ = plegar;
+    for (auto it = panelesAyuda_.cbegin(); it != panelesAyuda_.cend(); ++it) {
+        it.value()->setVisible(!plegar);
+        QToolButton* boton = botonesAyuda_.value(it.key());
+        const QSignalBlocker bloqueo(boton);
+        boton->setChecked(!plegar);
+        boton->setArrowType(plegar ? Qt::RightArrow : Qt::DownArrow);
+    }
+    if (recordar)
+        qd::ExcelIni::saveValues(qd::moduleFilePath(QStringLiteral("Excel.ini")), kSeccionVentana,
+                                 {kClavePlegada}, {plegar ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
 void TFormPrincipalExcell::anadirPagina(int pestana, PaginaImportacion* p) {
@@ -189,6 +231,12 @@ void TFormPrincipalExcell::anadirPagina(int pestana, PaginaImportacion* p) {
 }
 
 void TFormPrincipalExcell::bucleEnCurso(bool enCurso) {
+    // Once the user has run an import the help starts folded (unless folded or opened by hand).
+    if (enCurso && !importado_) {
+        importado_ = true;
+        qd::ExcelIni::saveValues(qd::moduleFilePath(QStringLiteral("Excel.ini")), kSeccionVentana,
+                                 {kClaveImportado}, {QStringLiteral("1")});
+    }
     bucles_ = qMax(0, bucles_ + (enCurso ? 1 : -1));
     accionCancelar_->setEnabled(bucles_ > 0);
     canal_->setAvisoCancelar(bucles_ > 0);
@@ -263,7 +311,10 @@ void TFormPrincipalExcell::pedirCierre() {
 
 void TFormPrincipalExcell::Mostrar_Incidencias() {
     if (!HayIncidenciasFichero) return;
-    qd::gui::showIncidences(this, ListaIncidencias);
+    const int pestana = JvPageControlGeneral->currentIndex();
+    qd::gui::showIncidences(this, ListaIncidencias, {},
+                            QStringLiteral("Incidencias de la importación de %1")
+                                .arg(JvPageControlGeneral->tabText(pestana).remove(QLatin1Char('&'))));
 }
 
 void TFormPrincipalExcell::Modo_Proceso() {

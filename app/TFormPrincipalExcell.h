@@ -14,6 +14,7 @@
 class QTabWidget;
 class QAction;
 class QTextBrowser;
+class QToolButton;
 class TDatos;
 class GuiChannel;
 class PaginaImportacion;
@@ -72,6 +73,9 @@ public:
 
     // Help panel of page 0, 1, 3 or 4, and the loading of the help files from a folder.
     QTextBrowser* panelAyuda(int pagina) const;
+    // The help panels fold away together; `recordar` keeps the choice in Excel.ini.
+    void plegarAyuda(bool plegar, bool recordar);
+    bool ayudaPlegada() const { return ayudaPlegada_; }
     // The import page of a tab (null for the tabs without one).
     PaginaImportacion* paginaImportacion(int pagina) const { return paginasImportacion_.value(pagina); }
     // Places an import page at the top of a tab and lets it take part in the window's states and
@@ -93,6 +97,9 @@ private:
     QTabWidget* JvPageControlGeneral = nullptr;
     QAction* accionCancelar_ = nullptr;
     QHash<int, QTextBrowser*> panelesAyuda_;
+    QHash<int, QToolButton*> botonesAyuda_;
+    bool ayudaPlegada_ = false;
+    bool importado_ = false;
     QList<QPair<int, PanelAyuda>> ayudas_; // the help panels in the order of their pages
     QHash<int, PaginaImportacion*> paginasImportacion_;
     bool terminar_ = false;

@@ -215,19 +215,28 @@ void ExcelIni::loadArticleTicks(FieldList& articles, const QString& path) {
 }
 
 bool ExcelIni::saveArticleTicks(const FieldList& articles, const QString& path, QString* error) {
+    QStringList values;
+    for (int p = 0; p < kKeyCount; ++p)
+        values << (articles.isChecked(p) ? QStringLiteral("1") : QStringLiteral("0"));
+    return saveValues(path, section(), articleKeys(), values, error);
+}
+
+std::optional<QString> ExcelIni::read(const QString& path, const QString& section, const QString& key) {
+    if (!problemaFichero(path).isEmpty() || !QFile::exists(path)) return std::nullopt;
+    return readValue(leer(path), section, key);
+}
+
+bool ExcelIni::saveValues(const QString& path, const QString& section, const QStringList& keys,
+                          const QStringList& values, QString* error) {
     if (const QString problema = problemaFichero(path); !problema.isEmpty()) {
         if (error != nullptr) *error = problema;
         return false;
     }
     const QByteArray content = leer(path);
-    QStringList values;
-    for (int p = 0; p < kKeyCount; ++p)
-        values << (articles.isChecked(p) ? QStringLiteral("1") : QStringLiteral("0"));
-
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(withValues(content, section(), articleKeys(), values)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(withValues(content, section, keys, values)) < 0 ||
+        !file.commit()) {
         if (error != nullptr) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Excel.ini: the article field list's ticks between runs.
+// Excel.ini: the article field list's ticks between runs, and other choices the window remembers
+// (each in a section of its own, read and written with read() and saveValues()).
 //
 // A Windows-style INI text file. Section "Articulos" holds the ticks of article positions 0 to
 // 20, written as 1 or 0. Keys are bound to positions; from position 4 on each key carries the
@@ -37,6 +38,13 @@ public:
     // Writes the 21 keys from positions 0 to 20. On failure returns false and, when `error` is
     // given, the reason (with the path).
     static bool saveArticleTicks(const FieldList& articles, const QString& path, QString* error = nullptr);
+
+    // One value of the file at `path`; nullopt when the file, the section or the key is missing.
+    static std::optional<QString> read(const QString& path, const QString& section, const QString& key);
+    // Sets keys of a section of the file at `path`, keeping every other line (the file is created
+    // when missing). On failure returns false and, when `error` is given, the reason.
+    static bool saveValues(const QString& path, const QString& section, const QStringList& keys,
+                           const QStringList& values, QString* error = nullptr);
 
     // The pieces, usable on their own.
     // The value of a key, trimmed (and without one pair of surrounding quotes); nullopt when the

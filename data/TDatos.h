@@ -122,6 +122,10 @@ public:
     int Leer_Filas_Excel(TkvRxMemoryData& tabla, const std::function<void(int, int, const QString&)>& columna,
                          const std::function<bool()>& conservar, bool hastaCabeceraVacia = false,
                          const std::function<bool(const QString&)>& conocida = {});
+    // Refuses the held workbook before its rows are read when its title row (row 1) has titles
+    // but none of them is a column the load reads (a staging field of `tabla`, or one of `otros`,
+    // without regard to case): the workbook of another import. An untitled sheet passes.
+    void Exigir_Titulos_Conocidos(const TkvRxMemoryData& tabla, const QStringList& otros = {}) const;
     // Stores a cell of the held sheet in a staging field as the field takes it: text fields get
     // the cell's text, number fields its number (an empty cell stores empty text or 0, never
     // null). A value the field cannot take stores 0 in float fields and null in the others.

@@ -11,6 +11,7 @@
 #include "Sheet.h"
 #include "WorkbookError.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -128,6 +129,31 @@ int TDatos::Leer_Filas_Excel(TkvRxMemoryData& tabla,
         if (canal().processEventsAndCancelled()) break;
     }
     return leidas;
+}
+
+void TDatos::Exigir_Titulos_Conocidos(const TkvRxMemoryData& tabla, const QStringList& otros) const {
+    if (!hayExcel()) return;
+    const qd::wb::Sheet& hoja = hojaExcel();
+    QStringList titulos;
+    for (int c = 1; c <= Ultima_Columna_Excel(); ++c) {
+        const QString titulo = hoja.text(1, c);
+        if (titulo.trimmed().isEmpty()) continue;
+        if (tabla.fieldIndex(titulo) >= 0 || tabla.fieldIndex(titulo.trimmed()) >= 0 ||
+            otros.contains(titulo.trimmed(), Qt::CaseInsensitive))
+            return;
+        titulos << titulo.trimmed();
+    }
+    if (titulos.isEmpty()) return;
+    QStringList leidos;
+    for (const auto& def : tabla.fieldDefs())
+        if (def.visible && leidos.size() < 6) leidos << def.name;
+    if (titulos.size() > 6) titulos = titulos.mid(0, 6) << QStringLiteral("…");
+    throw qd::ErrorImportacion(
+        QStringLiteral("El libro «%1» no tiene en su fila 1 ninguna columna de esta importación (como %2); "
+                       "sus títulos son %3. No se ha cargado nada: compruebe que es el libro de esta "
+                       "importación.")
+            .arg(QFileInfo(Fichero_Excel).fileName(), leidos.join(QStringLiteral(", ")),
+                 titulos.join(QStringLiteral(", "))));
 }
 
 void TDatos::Poner_Valor_Staging(TkvRxMemoryData& tabla, int campo, const QVariant& valor) {
@@ -635,11 +661,14 @@ TDatos::FinRecorrido TDatos::Recorrer_Unidades(const Unidades& u, const Recorrid
     const int total = u.total;
     const int paso = std::max(1, total / 100);
     canal().progressOpen(total / paso + (total % paso != 0 ? 1 : 0));
+    canal().progressRows(0, total);
     auto progreso = [&](int hechas) {
-        if (hechas % paso == 0 || hechas == total)
+        if (hechas % paso == 0 || hechas == total) {
             canal().progressStep(QStringLiteral("Fila %1 de %2. Pulse Ctrl+Alt+C para cancelar el proceso.")
                                      .arg(hechas)
                                      .arg(total));
+            canal().progressRows(hechas, total);
+        }
     };
     Resumen_Hasta_Error.clear();
     FinEscritura escritura(IBTransaction1, motor_);

@@ -28,6 +28,12 @@ public:
     virtual void progressOpen(int maximum) = 0;
     virtual void progressStep(const QString& label) = 0;
     virtual void progressClose() = 0;
+    // The rows done out of the rows of the run, beside the steps of a row loop (which steps the
+    // window about a hundred times whatever the number of rows). Default: not shown.
+    virtual void progressRows(int done, int total) {
+        (void)done;
+        (void)total;
+    }
 
     // One incidence line for the incidence list (which also raises its flag).
     virtual void incidence(const QString& line) = 0;

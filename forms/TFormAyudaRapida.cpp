@@ -1,8 +1,10 @@
 #include "TFormAyudaRapida.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -33,10 +35,19 @@ TFormAyudaRapida::TFormAyudaRapida(QWidget* parent) : QDialog(parent) {
     LabelInfo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LabelInfo_->hide();
 
+    BotonCerrar_ = new QPushButton(QStringLiteral("Cerrar"), this);
+    BotonCerrar_->setObjectName(QStringLiteral("BotonCerrar"));
+    BotonCerrar_->setDefault(true);
+    connect(BotonCerrar_, &QPushButton::clicked, this, &QDialog::accept);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(BotonCerrar_);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelTitulo_);
     layout->addWidget(RichEdit1_, 1);
     layout->addWidget(LabelInfo_);
+    layout->addLayout(botones);
 }
 
 void TFormAyudaRapida::appendLines(const QStringList& lineas) {

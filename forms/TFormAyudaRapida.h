@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QLabel;
+class QPushButton;
 class QTextEdit;
 
 class TFormAyudaRapida : public QDialog {
@@ -26,6 +27,8 @@ public:
     void setTitulo(const QString& titulo);
 
     QTextEdit* RichEdit1() const { return RichEdit1_; }
+    // "Cerrar", the default button: closes the window (as Esc does).
+    QPushButton* botonCerrar() const { return BotonCerrar_; }
     QString infoText() const;
     QString titulo() const;
 
@@ -39,5 +42,6 @@ private:
     QLabel* LabelTitulo_ = nullptr;
     QTextEdit* RichEdit1_ = nullptr;
     QLabel* LabelInfo_ = nullptr;
+    QPushButton* BotonCerrar_ = nullptr;
     bool tieneLineas_ = false; // a line has been appended
 };

@@ -1,9 +1,11 @@
 #include "TFormProgreso.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -18,7 +20,8 @@ TFormProgreso::TFormProgreso(QWidget* parent)
     LabelMensaje = new QLabel(this);
     LabelMensaje->setObjectName(QStringLiteral("LabelMensaje"));
     LabelMensaje->setAlignment(Qt::AlignCenter);
-    LabelMensaje->setMinimumWidth(360);
+    LabelMensaje->setWordWrap(true); // the whole text, on as many lines as it needs
+    LabelMensaje->setMinimumWidth(420);
 
     QProgressBar_ = new QProgressBar(this);
     QProgressBar_->setObjectName(QStringLiteral("QProgressBar"));
@@ -33,31 +36,57 @@ TFormProgreso::TFormProgreso(QWidget* parent)
 
     LabelCancelar = new QLabel(textoCancelar(), this);
     LabelCancelar->setObjectName(QStringLiteral("LabelCancelar"));
-    LabelCancelar->setAlignment(Qt::AlignCenter);
+    LabelCancelar->setWordWrap(true);
+    BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
+    BotonCancelar->setAutoDefault(false);
+    connect(BotonCancelar, &QPushButton::clicked, this, [this] {
+        if (cancelar) cancelar();
+        BotonCancelar->setEnabled(false);
+        LabelCancelar->setText(QStringLiteral("Cancelando: el proceso se detiene tras la fila en curso."));
+    });
+    auto* filaCancelar = new QHBoxLayout;
+    filaCancelar->addWidget(LabelCancelar, 1);
+    filaCancelar->addWidget(BotonCancelar);
     LabelCancelar->setVisible(false);
+    BotonCancelar->setVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelMensaje);
     layout->addWidget(QProgressBar_);
     layout->addWidget(LabelFilas);
-    layout->addWidget(LabelCancelar);
+    layout->addLayout(filaCancelar);
+    layout->setSizeConstraint(QLayout::SetMinimumSize); // grows with a longer text, never cuts it
     contarFilas();
 }
 
 QString TFormProgreso::textoCancelar() {
-    return QStringLiteral("Pulse Ctrl+Alt+C para cancelar el proceso en curso");
+    return QStringLiteral("Pulse Cancelar o Ctrl+Alt+C para cancelar el proceso en curso");
 }
 
 void TFormProgreso::setAvisoCancelar(bool on) {
     LabelCancelar->setVisible(on);
+    BotonCancelar->setVisible(on && cancelar != nullptr);
     adjustSize();
 }
 
+void TFormProgreso::setFilas(int hechas, int total) {
+    filasHechas_ = hechas;
+    filasTotal_ = total;
+    contarFilas();
+}
+
+bool TFormProgreso::terminado() const {
+    return QProgressBar_->maximum() > 0 && QProgressBar_->value() >= QProgressBar_->maximum();
+}
+
 void TFormProgreso::contarFilas() {
+    // The rows of the run as the loop counts them; without them the bar's percentage says it all.
     const QLocale local;
-    LabelFilas->setText(
-        QStringLiteral("%1 de %2 filas")
-            .arg(local.toString(QProgressBar_->value()), local.toString(QProgressBar_->maximum())));
+    LabelFilas->setVisible(filasTotal_ >= 0);
+    if (filasTotal_ >= 0)
+        LabelFilas->setText(
+            QStringLiteral("%1 de %2 filas").arg(local.toString(filasHechas_), local.toString(filasTotal_)));
 }
 
 void TFormProgreso::setMaximum(int maximum) {
@@ -88,6 +117,8 @@ void TFormProgreso::showProgress() {
 
 void TFormProgreso::step(const QString& label) {
     LabelMensaje->setText(label);
+    // A text longer than the lines it has: the window grows to show it whole.
+    if (LabelMensaje->heightForWidth(LabelMensaje->width()) > LabelMensaje->height()) adjustSize();
     if (QProgressBar_->value() < QProgressBar_->maximum())
         QProgressBar_->setValue(QProgressBar_->value() + 1);
     contarFilas();

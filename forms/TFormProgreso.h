@@ -3,13 +3,16 @@
 //
 // The caller sets the maximum, shows the window (it does not block), runs step() for each item
 // and closes it at the end. The window stays on top and has no system buttons; the main window
-// stays usable underneath. Under the bar it counts the rows done out of the total and, while the
-// running loop can be cancelled, says how.
+// stays usable underneath. Its text wraps, never cut. Under the bar it counts the rows done out of
+// the rows of the run (when the loop gives them, setFilas) and, while the running loop can be
+// cancelled, says how, beside a "Cancelar" button that calls `cancelar`.
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TFormProgreso : public QDialog {
     Q_OBJECT
@@ -23,8 +26,13 @@ public:
     // pending messages are processed.
     void step(const QString& label);
 
-    // Shows (true) or hides the cancel hint.
+    // Shows (true) or hides the cancel hint, and "Cancelar" when `cancelar` is set.
     void setAvisoCancelar(bool on);
+    std::function<void()> cancelar;
+    // The rows done out of the rows of the run, under the bar.
+    void setFilas(int hechas, int total);
+    // The bar is full.
+    bool terminado() const;
 
     // "Pulse Ctrl+Alt+C para cancelar el proceso en curso".
     static QString textoCancelar();
@@ -32,6 +40,7 @@ public:
     QLabel* labelMensaje() const { return LabelMensaje; }
     QLabel* labelFilas() const { return LabelFilas; }
     QLabel* labelCancelar() const { return LabelCancelar; }
+    QPushButton* botonCancelar() const { return BotonCancelar; }
     QProgressBar* progressBar() const { return QProgressBar_; }
 
 protected:
@@ -44,4 +53,7 @@ private:
     QLabel* LabelFilas;
     QLabel* LabelCancelar;
     QProgressBar* QProgressBar_;
+    QPushButton* BotonCancelar;
+    int filasHechas_ = 0;
+    int filasTotal_ = -1; // none given
 };

@@ -403,6 +403,7 @@ void ImportacionArticulos::CargarRxArticulos(bool OpcionBusqueda, bool UsarTopeI
     Q_UNUSED(UsarTopeIntervalo);
     cacheBusquedas_.clear();
     TkvRxMemoryData& t = kvRxMDArticulos;
+    d.Exigir_Titulos_Conocidos(t);
     std::array<bool, 3> visto{false, false, false}; // AFECTASTOCK, USOCOMPRA, USOVENTA seen
     const QString& campoBusqueda = OpcionBusqueda ? kCodigo : kReferencia;
 

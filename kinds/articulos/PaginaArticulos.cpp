@@ -298,15 +298,11 @@ void PaginaArticulos::construirOpciones() {
         LabelNombreAlmacen->clear();
     });
 
-    // The load button, enabled while a mode is on.
-    auto* filaCarga = new QHBoxLayout;
-    filaCarga->addStretch(1);
+    // The load button, in the action bar, enabled while a mode is on.
     ButtonCargarXLSArticulos = new QPushButton(QStringLiteral("5º Paso :   Previsualizar Excel    >>"));
     ButtonCargarXLSArticulos->setObjectName(QStringLiteral("ButtonCargarXLSArticulos"));
-    ButtonCargarXLSArticulos->setEnabled(false);
-    filaCarga->addWidget(ButtonCargarXLSArticulos);
-    derecha->addLayout(filaCarga);
     derecha->addStretch(1);
+    ponerBotonCargar(ButtonCargarXLSArticulos);
     connect(ButtonCargarXLSArticulos, &QPushButton::clicked, this,
             &PaginaArticulos::ButtonCargarXLSArticulosClick);
 }
@@ -346,7 +342,8 @@ void PaginaArticulos::derivarOpciones() {
         f.setBold(b->isChecked());
         b->setFont(f);
     }
-    ButtonCargarXLSArticulos->setEnabled(a || c || p || s);
+    actualizarBotones();
+    indicarSiguientePaso();
     actualizarControlesLista();
 }
 
@@ -394,13 +391,32 @@ void PaginaArticulos::ticksIniciales() {
     listaCampos().applyRules();
 }
 
+namespace {
+
+// Where Excel.ini keeps the price list last used to update prices, per company group.
+const QString kSeccionTarifa = QStringLiteral("TarifaArticulos");
+
+QString claveTarifa(int grupoEmpresas) {
+    return QStringLiteral("Grupo%1").arg(grupoEmpresas);
+}
+
+} // namespace
+
 void PaginaArticulos::precargarLookups() {
     // Without a connection the lookups stay empty, without a message each.
     if (!datos().IBDatabase.connected()) return;
-    for (TkvDBEditLookup* l : {kvDBEditLookupTarifas, kvDBEditLookupAlmacen}) {
+    for (TkvDBEditLookup* l : {kvDBEditLookupTarifas, kvDBEditLookupAlmacen})
         l->ValorGrupoEmpresas = datos().IdGrupoEmpresas;
-        l->CargarDataSetResultadoSinVentana(QString(), true, true, false);
-    }
+    kvDBEditLookupAlmacen->CargarDataSetResultadoSinVentana(QString(), true, true, false);
+    // The price list whose prices are written is one the user chose: the last one used, or none.
+    const QString codigo = qd::ExcelIni::read(qd::moduleFilePath(QStringLiteral("Excel.ini")), kSeccionTarifa,
+                                              claveTarifa(datos().IdGrupoEmpresas))
+                               .value_or(QString())
+                               .trimmed();
+    if (codigo.isEmpty()) return;
+    kvDBEditLookupTarifas->setText(codigo);
+    kvDBEditLookupTarifas->ConfirmarCambios();
+    if (!kvDBEditLookupTarifas->resuelto()) kvDBEditLookupTarifas->setText(QString());
 }
 
 void PaginaArticulos::alMostrarPrimeraVez() {
@@ -440,6 +456,21 @@ void PaginaArticulos::JvFilenameEditHojaExcelButtonClick() {
 
 void PaginaArticulos::cargar(const QString& fichero) {
     importacion_.cargarArticulos(fichero, opciones());
+    if (kvBotonPVP->isChecked() && kvDBEditLookupTarifas->resuelto())
+        qd::ExcelIni::saveValues(qd::moduleFilePath(QStringLiteral("Excel.ini")), kSeccionTarifa,
+                                 {claveTarifa(datos().IdGrupoEmpresas)},
+                                 {kvDBEditLookupTarifas->text().trimmed()});
+}
+
+bool PaginaArticulos::puedeCargar() const {
+    return kvBotonAlta != nullptr && (kvBotonAlta->isChecked() || kvBotonCostes->isChecked() ||
+                                      kvBotonPVP->isChecked() || kvBotonStock->isChecked());
+}
+
+QString PaginaArticulos::siguientePasoConfiguracion() const {
+    if (puedeCargar()) return {};
+    return QStringLiteral("Elija qué hacer con los artículos: «Dar de Alta», «Actualizar Campos», "
+                          "«Actualizar PVP» o «Actualizar Stock».");
 }
 
 bool PaginaArticulos::validarConfirmacion() {

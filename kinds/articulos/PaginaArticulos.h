@@ -72,6 +72,8 @@ protected:
     void cargar(const QString& fichero) override;
     void confirmar() override;
     bool validarConfirmacion() override;
+    bool puedeCargar() const override;
+    QString siguientePasoConfiguracion() const override;
     QString tipoImportacion() const override { return QStringLiteral("articulos"); }
     void vaciarStaging() override;
 

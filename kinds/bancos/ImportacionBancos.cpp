@@ -79,6 +79,7 @@ void ImportacionBancos::CargarRxDomiciliosCobro() {
         d.Incidencia_Celda(fila, cabecera, valor, que + QStringLiteral("; la fila no se carga."));
         if (motivo.isEmpty()) motivo = QStringLiteral("Columna %1: «%2» %3.").arg(cabecera, valor, que);
     };
+    d.Exigir_Titulos_Conocidos(t, kCabeceras);
     d.Leer_Filas_Excel(
         t,
         [&](int fila, int columna, const QString& cabecera) {

@@ -340,6 +340,8 @@ void ComunClientes::Cargar_Filas_Codificadas(TkvRxMemoryData& t, const QList<int
                                              bool calcularDC, const QString& tablaDestino) {
     cacheBusquedas_.clear();
     columnasBD.olvidar();
+    d.Exigir_Titulos_Conocidos(t, QStringList(kColumnasCodigo.begin(), kColumnasCodigo.end())
+                                      << QStringLiteral("CuentaBancoCCC"));
     // What each column's header means (the same for every row).
     struct Columna {
         int busqueda = -1, campo = -1, campoCodigo = -1;

@@ -54,12 +54,10 @@ PaginaDatosClientes::PaginaDatosClientes(TDatos& datos, QString& nombreFichero, 
     ayuda_ = new QPushButton(QStringLiteral("?"));
     ayuda_->setObjectName(QString::fromLatin1(textos.botonAyuda));
     ayuda_->setToolTip(QStringLiteral("Ayuda"));
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(cargar_);
-    fila->addWidget(ayuda_);
-    fila->addStretch(1);
-    capa->addLayout(fila);
     capa->addStretch(1);
+    // The help button at the left of the action bar, the load button in it.
+    static_cast<QHBoxLayout*>(panelBotones()->layout())->insertWidget(0, ayuda_);
+    ponerBotonCargar(cargar_);
     connect(cargar_, &QPushButton::clicked, this, [this] { pulsarCargar(); });
     connect(ayuda_, &QPushButton::clicked, this, &PaginaDatosClientes::pulsarAyuda);
 }

@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 #include "ComunClientes.h"
+#include "ExcelIni.h"
 #include "FbStatement.h"
+#include "ModuleFiles.h"
 #include "TkvDBEditLookup.h"
 
 namespace {
@@ -44,6 +46,19 @@ const DefinicionLookup kLookups[5] = {
      "IDMONEDAS",
      {"CODIGO@4@Código", "NOMBRE@35@Nombre"}},
 };
+
+// Excel.ini keeps the codes last accepted, per company group, under these keys (in the order of
+// the lookups).
+const QStringList kClaves{QStringLiteral("GrupoEmpresas"), QStringLiteral("RegimenIVA"),
+                          QStringLiteral("FormaPago"), QStringLiteral("Tarifa"), QStringLiteral("Moneda")};
+
+QString seccion(int grupoEmpresas) {
+    return QStringLiteral("DatosDefectoClientes_%1").arg(grupoEmpresas);
+}
+
+QString rutaIni() {
+    return qd::moduleFilePath(QStringLiteral("Excel.ini"));
+}
 
 } // namespace
 
@@ -155,6 +170,9 @@ TFormConfiguracionDatosDefecto::TFormConfiguracionDatosDefecto(TDatos& datos, QW
     connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
     capa->addWidget(botones);
+    // The title bar shows the whole title (with room for the bar's own buttons).
+    setMinimumWidth(
+        qMax(minimumSizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + 120));
 }
 
 TkvDBEditLookup* TFormConfiguracionDatosDefecto::lookup(int cual) const {
@@ -187,6 +205,27 @@ void TFormConfiguracionDatosDefecto::FormShow() {
     } catch (const std::exception&) {
         // The lowest code stays.
     }
+    // The choices last accepted for this company group, where their codes still exist.
+    for (int i = 0; i < 5; ++i) {
+        const QString codigo = qd::ExcelIni::read(rutaIni(), seccion(datos_.IdGrupoEmpresas), kClaves[i])
+                                   .value_or(QString())
+                                   .trimmed();
+        if (codigo.isEmpty() || codigo == lookups_[i]->text().trimmed()) continue;
+        const QString anterior = lookups_[i]->text();
+        lookups_[i]->setText(codigo);
+        lookups_[i]->ConfirmarCambios();
+        if (!lookups_[i]->resuelto()) {
+            lookups_[i]->setText(anterior);
+            lookups_[i]->ConfirmarCambios();
+        }
+    }
+}
+
+void TFormConfiguracionDatosDefecto::recordar() const {
+    QStringList codigos;
+    for (TkvDBEditLookup* l : lookups_)
+        codigos << (l->resuelto() ? l->text().trimmed() : QString());
+    qd::ExcelIni::saveValues(rutaIni(), seccion(datos_.IdGrupoEmpresas), kClaves, codigos);
 }
 
 qd::DatosDefectoClientes TFormConfiguracionDatosDefecto::valores() const {
@@ -198,5 +237,6 @@ std::optional<qd::DatosDefectoClientes> TFormConfiguracionDatosDefecto::pedir(TD
     TFormConfiguracionDatosDefecto ventana(datos, parent);
     ventana.FormShow();
     if (ventana.exec() != QDialog::Accepted) return std::nullopt;
+    ventana.recordar();
     return ventana.valores();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The defaults of new clients, asked before the client, address and contact imports load a
 // workbook: company group, VAT regime, payment method (with its portfolio), sales price list and
-// currency. Each lookup starts on the lowest code of its table (the company group on the one the
-// module was launched for, price lists of that company group) and shows the chosen record's name.
-// "&Iniciar Importación" accepts, "Cancelar" cancels the import.
+// currency. Each lookup starts on the code last accepted for the company group the module was
+// launched for (kept in Excel.ini) or, the first time, on the lowest code of its table (the
+// company group on the launch one, price lists of that company group), and shows the chosen
+// record's name beside its code. "&Iniciar Importación" accepts (and keeps the choices),
+// "Cancelar" cancels the import.
 
 #include <QDialog>
 #include <optional>
@@ -21,8 +23,11 @@ class TFormConfiguracionDatosDefecto : public QDialog {
 public:
     explicit TFormConfiguracionDatosDefecto(TDatos& datos, QWidget* parent = nullptr);
 
-    // Loads the five lookups without their search window and confirms their first record.
+    // Loads the five lookups without their search window and confirms their first record, then
+    // the codes last accepted for the launch company group.
     void FormShow();
+    // Keeps the codes chosen for the next time (Excel.ini, per launch company group).
+    void recordar() const;
     // The chosen IDs (0 until a record is confirmed; a payment method without portfolio gives 0).
     qd::DatosDefectoClientes valores() const;
 

@@ -43,8 +43,8 @@ PaginaDLR::PaginaDLR(TDatos& datos, QString& nombreFichero, QWidget* parent)
                        "Cajas Preps., Und. Preps, Peso Prep., Cliente, Lote y Fecha de caducidad.")));
     cargar_ = new QPushButton(QStringLiteral("2º Paso : Cargar XLS"));
     cargar_->setObjectName(QStringLiteral("ButtonCargarXLSAlbaranesDLR"));
-    capa->addWidget(cargar_, 0, Qt::AlignLeft);
     capa->addStretch(1);
+    ponerBotonCargar(cargar_);
     connect(cargar_, &QPushButton::clicked, this, [this] { pulsarCargar(); });
 
     comprobar_ = new QPushButton(QStringLiteral("Comprobar errores y Listarlos"));

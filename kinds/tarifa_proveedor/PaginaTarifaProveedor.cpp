@@ -303,7 +303,6 @@ PaginaTarifaProveedor::PaginaTarifaProveedor(TDatos& datos, QString& nombreFiche
     espacios_->setToolTip(QStringLiteral("Elimina los espacios en blanco de las referencias proveedor en la "
                                          "fichas del Artículo y en Artículos Proveedor"));
     auto* filaCarga = new QHBoxLayout;
-    filaCarga->addWidget(cargar_);
     filaCarga->addWidget(tarifasOK_);
     filaCarga->addWidget(registros_);
     filaCarga->addStretch(1);
@@ -355,6 +354,7 @@ PaginaTarifaProveedor::PaginaTarifaProveedor(TDatos& datos, QString& nombreFiche
     capaPagina->insertWidget(capaPagina->indexOf(panelBotones()), grupoConfirmar_);
     grupoConfirmar_->hide();
     capa->addStretch(1);
+    ponerBotonCargar(cargar_);
 
     connect(ayuda, &QPushButton::clicked, this, [this] {
         this->datos().canal().message(
@@ -458,7 +458,8 @@ void PaginaTarifaProveedor::sinEnlaces() {
 void PaginaTarifaProveedor::ficheroElegido() {
     sinEnlaces();
     enlazar_->setEnabled(true);
-    cargar_->setEnabled(false);
+    actualizarBotones();
+    indicarSiguientePaso();
     dtosCostoReal_->setEnabled(false);
     etiquetaCostoReal_->setEnabled(false);
 }
@@ -497,7 +498,8 @@ void PaginaTarifaProveedor::pulsarEnlazar() {
     if (enlaces_.isEmpty()) return;
     ficheroEnlazado_ = fichero;
     columnasOK_->show();
-    cargar_->setEnabled(true);
+    actualizarBotones();
+    indicarSiguientePaso();
     dtosCostoReal_->setEnabled(true);
     etiquetaCostoReal_->setEnabled(true);
     enlazar_->setEnabled(false);
@@ -579,6 +581,11 @@ void PaginaTarifaProveedor::vaciarStaging() {
     importacion_.RxTarifaProveedor.close();
     registros_->setText(QStringLiteral("Nº. Reg.:  0"));
     tarifasOK_->hide();
+}
+
+QString PaginaTarifaProveedor::siguientePasoConfiguracion() const {
+    if (!enlaces_.isEmpty()) return {};
+    return QStringLiteral("Elija el proveedor y el libro, y pulse «Crear Enlace entre Columnas».");
 }
 
 void PaginaTarifaProveedor::alCambiarModo(bool ocupado) {

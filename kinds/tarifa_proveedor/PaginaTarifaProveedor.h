@@ -83,6 +83,8 @@ protected:
     QString tipoImportacion() const override { return QStringLiteral("tarifa-proveedor"); }
     void vaciarStaging() override;
     void alCambiarModo(bool ocupado) override;
+    bool puedeCargar() const override { return !enlaces_.isEmpty(); }
+    QString siguientePasoConfiguracion() const override;
 
 private:
     TkvDBEditLookup* nuevoLookup(const char* nombre, const QString& tabla, const QString& id,

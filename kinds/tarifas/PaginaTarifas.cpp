@@ -75,8 +75,8 @@ PaginaTarifas::PaginaTarifas(TDatos& datos, QString& nombreFichero, QWidget* par
                                   "precios de las tarifas 1, 2 y 3 (fila 2: sus títulos).")));
     cargar_ = new QPushButton(QStringLiteral("2º Paso : Cargar XLS"));
     cargar_->setObjectName(QStringLiteral("ButtonCargarXLSTarifas"));
-    capa->addWidget(cargar_, 0, Qt::AlignLeft);
     capa->addStretch(1);
+    ponerBotonCargar(cargar_);
     connect(cargar_, &QPushButton::clicked, this, [this] { pulsarCargar(); });
 }
 

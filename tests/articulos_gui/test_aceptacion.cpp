@@ -79,10 +79,11 @@ TEST_F(AceptacionTest, PageAndHeadlessImporterLeaveTheSameDatabase) {
         pagina.selector()->dialogo = [] { return kLibro; };
         boton("ButtonCargarXLSArticulos")->click(); // no file yet: the dialog chooses it, then it loads
         EXPECT_EQ(nombreFichero, kLibro);
-        EXPECT_EQ(
-            pagina.textoEstado(),
-            QStringLiteral(
-                "Datos incorporados a tabla temporal, pulse el botón CONFIRMAR para continuar el proceso."));
+        // The count of the rows staged and what to press next.
+        EXPECT_TRUE(pagina.textoPanel().startsWith(QStringLiteral("5 filas cargadas · ")))
+            << pagina.textoPanel().toStdString();
+        EXPECT_TRUE(pagina.textoEstado().startsWith(QStringLiteral("Revise las filas y pulse «Confirmar»")))
+            << pagina.textoEstado().toStdString();
         auto* grid = pagina.findChild<TkvDBGrid*>(QStringLiteral("kvDBGridArticulos"));
         EXPECT_TRUE(grid->isVisible());
         EXPECT_EQ(grid->model()->rowCount(), 5);
@@ -90,10 +91,18 @@ TEST_F(AceptacionTest, PageAndHeadlessImporterLeaveTheSameDatabase) {
         ASSERT_TRUE(boton("kvBotonConfirmar")->isVisible());
 
         boton("kvBotonConfirmar")->click();
-        EXPECT_TRUE(pagina.textoEstado().isEmpty()) << "\"Atrás\" ends the confirmation";
+        EXPECT_TRUE(pagina.textoEstado().startsWith(QStringLiteral("Importación terminada. Para seguir")))
+            << "\"Atrás\" ends the confirmation: " << pagina.textoEstado().toStdString();
         EXPECT_FALSE(grid->isVisible());
         EXPECT_FALSE(pagina.opcionesPlegadas());
         EXPECT_EQ(pagina.importacion().kvRxMDArticulos.recordCount(), 0);
+    }
+    {
+        // The price list the user chose is where the page starts the next time.
+        QString nombreFichero;
+        PaginaArticulos otra(gui.datos, nombreFichero);
+        otra.precargarLookups();
+        EXPECT_EQ(otra.idTarifa(), 2);
     }
     const QStringList mensajes = gui.canal.messages();
     ASSERT_EQ(gui.canal.messages(qd::MessageKind::Information).size(), 1)
@@ -136,7 +145,7 @@ TEST_F(AceptacionTest, PageAndHeadlessImporterLeaveTheSameDatabase) {
 #endif
 
 // After a failed load or a failed confirmation the page is back in its configuration state:
-// options enabled, status cleared, staging table empty, "Confirmar" not available.
+// options enabled, the status line saying what to do, staging table empty, "Confirmar" not available.
 TEST_F(AceptacionTest, FailedLoadOrConfirmReturnsToConfiguration) {
     prueba::Entorno gui;
     QString nombreFichero;
@@ -145,10 +154,13 @@ TEST_F(AceptacionTest, FailedLoadOrConfirmReturnsToConfiguration) {
     auto boton = [&pagina](const char* n) { return pagina.findChild<QPushButton*>(QString::fromLatin1(n)); };
     auto enConfiguracion = [&] {
         EXPECT_TRUE(pagina.findChild<QWidget*>(QStringLiteral("PageControlArticulos"))->isEnabled());
-        EXPECT_FALSE(boton("kvBotonConfirmar")->isVisibleTo(&pagina));
-        EXPECT_FALSE(boton("kvBotonAtras")->isVisibleTo(&pagina));
+        EXPECT_FALSE(boton("kvBotonConfirmar")->isEnabled());
+        EXPECT_FALSE(boton("kvBotonAtras")->isEnabled());
+        EXPECT_TRUE(boton("ButtonCargarXLSArticulos")->isEnabled());
         EXPECT_FALSE(pagina.cargado());
-        EXPECT_TRUE(pagina.textoEstado().isEmpty()) << pagina.textoEstado().toStdString();
+        EXPECT_TRUE(pagina.textoEstado().contains(QStringLiteral("«5º Paso : Previsualizar Excel >>»")))
+            << pagina.textoEstado().toStdString();
+        EXPECT_TRUE(pagina.textoPanel().isEmpty()) << pagina.textoPanel().toStdString();
         EXPECT_EQ(pagina.importacion().kvRxMDArticulos.recordCount(), 0);
     };
     boton("kvBotonAlta")->click();
@@ -248,10 +260,10 @@ TEST_F(AceptacionTest, MainWindowShowsThePageAndKeepsItsTicks) {
         EXPECT_TRUE(ventana.pagina(0)->isAncestorOf(pagina));
         ventana.show(); // first show: Excel.ini ticks, initial ticks, lookups preloaded
 
-        // The first price list and warehouse of the group, by code.
+        // The first warehouse of the group, by code; no price list the user did not choose.
         EXPECT_EQ(pagina->findChild<TkvDBEditLookup*>(QStringLiteral("kvDBEditLookupTarifas"))->text(),
-                  QStringLiteral("MAY"));
-        EXPECT_EQ(pagina->idTarifa(), 2);
+                  QString());
+        EXPECT_EQ(pagina->idTarifa(), 0);
         EXPECT_EQ(pagina->findChild<TkvDBEditLookup*>(QStringLiteral("kvDBEditLookupAlmacen"))->text(),
                   QStringLiteral("CEN"));
         EXPECT_EQ(pagina->idAlmacen(), 1);
@@ -347,6 +359,7 @@ TEST_F(AceptacionTest, ButtonsPressedWhileALoopRunsAreRefusedAndCancelStopsTheLo
     gui.datos.setCanal(&canal);
     QString nombreFichero = kLibro;
     PaginaArticulos pagina(gui.datos, nombreFichero);
+    pagina.selector()->setText(kLibro);
     pagina.ticksIniciales();
     auto boton = [&pagina](const char* n) { return pagina.findChild<QPushButton*>(QString::fromLatin1(n)); };
     boton("kvBotonAlta")->click();
@@ -423,8 +436,8 @@ TEST_F(AceptacionTest, LookupsHoldOnlyWhatTheyShow) {
     QTest::mouseClick(boton("kvBotonAlta"), Qt::LeftButton);
     QTest::mouseClick(boton("kvBotonPVP"), Qt::LeftButton);
     QTest::mouseClick(boton("kvBotonStock"), Qt::LeftButton);
-    ASSERT_TRUE(tarifas->resuelto());
-    ASSERT_EQ(pagina->idTarifa(), 2); // preloaded: MAY, the first by code
+    EXPECT_FALSE(tarifas->resuelto());
+    ASSERT_EQ(pagina->idTarifa(), 0) << "no price list the user did not choose";
 
     escribir(tarifas, QStringLiteral("pvp"));
     EXPECT_EQ(tarifas->text(), QStringLiteral("PVP"));

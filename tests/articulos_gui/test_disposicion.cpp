@@ -18,6 +18,7 @@
 #include "ModuleFiles.h"
 #include "PaginaArticulos.h"
 #include "TFormPrincipalExcell.h"
+#include "TJvFilenameEdit.h"
 #include "TkvDBEditLookup.h"
 #include "TkvDBGrid.h"
 
@@ -110,6 +111,9 @@ TEST_F(DisposicionTest, EveryControlOfTheArticlePageIsReadableOnASmallScreen) {
     ventana.show();
     for (const char* modo : {"kvBotonAlta", "kvBotonCostes", "kvBotonPVP", "kvBotonStock"})
         pagina->findChild<QPushButton*>(QString::fromLatin1(modo))->click();
+    auto* tarifa = pagina->findChild<TkvDBEditLookup*>(QStringLiteral("kvDBEditLookupTarifas"));
+    tarifa->setText(QStringLiteral("MAY"));
+    tarifa->ConfirmarCambios();
     ASSERT_FALSE(pagina->findChild<QLabel*>(QStringLiteral("LabelNombreTarifa"))->text().isEmpty());
 
     // The whole screen, and what is left of it under a taskbar and a title bar.
@@ -128,6 +132,20 @@ TEST_F(DisposicionTest, EveryControlOfTheArticlePageIsReadableOnASmallScreen) {
         }
         EXPECT_GT(revisados, 30);
         EXPECT_TRUE(problemas.isEmpty()) << problemas.join(QLatin1Char('\n')).toStdString();
+        // The next step and the road's buttons are on screen whatever the options take, without
+        // scrolling: the options scroll above them.
+        for (const char* nombre : {"ButtonCargarXLSArticulos", "kvBotonAtras", "kvBotonSimular",
+                                   "kvBotonConfirmar", "chkContinuarTrasErrores", "chkCeldasVaciasBorran"}) {
+            auto* w = pagina->findChild<QWidget*>(QString::fromLatin1(nombre));
+            ASSERT_NE(w, nullptr) << nombre;
+            EXPECT_TRUE(w->isVisible()) << nombre;
+            const QRect enVentana(w->mapTo(&ventana, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(ventana.rect().contains(enVentana)) << nombre;
+            EXPECT_EQ(pagina->findChild<QScrollArea*>(QStringLiteral("ScrollOpciones"))->isAncestorOf(w),
+                      false)
+                << nombre;
+        }
+        EXPECT_TRUE(pagina->findChild<QWidget*>(QStringLiteral("ButtonCargarXLSArticulos"))->isEnabled());
         if (tamano.width() == 1366) {
             auto* area = pagina->findChild<QScrollArea*>(QStringLiteral("ScrollOpciones"));
             area->ensureWidgetVisible(pagina->findChild<QWidget*>(QStringLiteral("PanelPVP")), 0, 0);
@@ -144,6 +162,7 @@ TEST_F(DisposicionTest, GridColumnsFitTheirTitlesAndContentsAfterALoad) {
     prueba::Entorno gui;
     QString nombreFichero = QStringLiteral(QD_DATOS_ARTGUI "/articulos.csv");
     PaginaArticulos pagina(gui.datos, nombreFichero);
+    pagina.selector()->setText(nombreFichero);
     pagina.resize(1200, 700);
     pagina.show();
     pagina.ticksIniciales();

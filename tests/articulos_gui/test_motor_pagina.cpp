@@ -1,5 +1,5 @@
-// The engine options beside "Confirmar": shown with the staged rows, and "Simular" runs the
-// import through the page (its load's new masters included) and leaves nothing.
+// The engine options in the action bar, and "Simular": it runs the import through the page (its
+// load's new masters included) and leaves nothing, and the rows stay staged for "Confirmar".
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -40,8 +40,9 @@ TEST(MotorPagina, SimularDejaLaBaseComoEstaba) {
         auto* simular = pagina.findChild<QPushButton*>(QStringLiteral("kvBotonSimular"));
         auto* continuar = pagina.findChild<QCheckBox*>(QStringLiteral("chkContinuarTrasErrores"));
         auto* lote = pagina.findChild<QSpinBox*>(QStringLiteral("spinGuardarCadaFilas"));
-        ASSERT_TRUE(simular && continuar && lote);
-        EXPECT_FALSE(simular->isVisible());
+        auto* confirmar = pagina.findChild<QPushButton*>(QStringLiteral("kvBotonConfirmar"));
+        ASSERT_TRUE(simular && continuar && lote && confirmar);
+        EXPECT_TRUE(simular->isVisible() && !simular->isEnabled()) << "in the bar, nothing to run yet";
 
         pagina.selector()->dialogo = [] { return QStringLiteral(QD_DATOS_ARTGUI "/articulos.csv"); };
         pagina.findChild<QPushButton*>(QStringLiteral("ButtonCargarXLSArticulos"))->click();
@@ -50,16 +51,40 @@ TEST(MotorPagina, SimularDejaLaBaseComoEstaba) {
         continuar->setChecked(true);
         lote->setValue(2);
         simular->click();
-        EXPECT_FALSE(simular->isVisible()) << "back to the configuration";
+        EXPECT_EQ(volcar(), antes);
+        const QStringList resumen = e.canal.messages(qd::MessageKind::Information);
+        ASSERT_EQ(resumen.size(), 1) << e.canal.log().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(resumen[0].startsWith(
+            QStringLiteral("Simulación: no se ha guardado nada.\r\nProceso terminado.")))
+            << resumen[0].toStdString();
+        EXPECT_TRUE(resumen[0].contains(QStringLiteral("Nuevos: 3")));
+
+        // The rows are still staged (with the masters their codes name made again) and
+        // "Confirmar" follows at once.
+        EXPECT_TRUE(pagina.cargado());
+        EXPECT_EQ(pagina.importacion().kvRxMDArticulos.recordCount(), 5);
+        EXPECT_TRUE(pagina.textoPanel().startsWith(QStringLiteral("5 filas cargadas")));
+        EXPECT_TRUE(pagina.textoEstado().startsWith(QStringLiteral("Simulación terminada")))
+            << pagina.textoEstado().toStdString();
+        ASSERT_TRUE(confirmar->isVisible() && confirmar->isEnabled());
+        e.canal.clear();
+        confirmar->click();
+        EXPECT_TRUE(e.canal.messages(qd::MessageKind::Error).isEmpty())
+            << e.canal.log().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(e.canal.messages(qd::MessageKind::Information).size(), 1);
+        EXPECT_TRUE(e.canal.messages(qd::MessageKind::Information)[0].contains(QStringLiteral("Nuevos: 3")));
+        EXPECT_FALSE(pagina.cargado()) << "back to the configuration";
     }
     qd::setModuleDirOverride(QString());
-    const QStringList resumen = e.canal.messages(qd::MessageKind::Information);
-    ASSERT_EQ(resumen.size(), 1) << e.canal.log().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(
-        resumen[0].startsWith(QStringLiteral("Simulación: no se ha guardado nada.\r\nProceso terminado.")))
-        << resumen[0].toStdString();
-    EXPECT_TRUE(resumen[0].contains(QStringLiteral("Nuevos: 3")));
-    EXPECT_EQ(volcar(), antes);
+    EXPECT_NE(volcar(), antes);
+    // Every new article's family and brand are records that exist.
+    EXPECT_EQ(
+        e.valor(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS A WHERE (A.FAMILIA IS NOT NULL AND NOT "
+                               "EXISTS (SELECT 1 FROM FAMILIASARTICULOS F WHERE F.IDFAMILIASARTICULOS = "
+                               "A.FAMILIA)) OR (A.MARCA IS NOT NULL AND NOT EXISTS (SELECT 1 FROM MARCAS M "
+                               "WHERE M.IDMARCAS = A.MARCA))"))
+            .toInt(),
+        0);
 }
 
 } // namespace

@@ -204,13 +204,17 @@ TEST_F(PaginaTest, IntervalOptionsAndStates) {
     EXPECT_TRUE(b("kvBotonConfirmar")->isVisibleTo(&pagina));
     EXPECT_FALSE(w<QWidget>("PageControlArticulos")->isEnabled());
     EXPECT_FALSE(w<QWidget>("JvFilenameEditHojaExcel")->isEnabled());
-    EXPECT_EQ(w<QLabel>("LabelPanelBotonesArticulos")->text(),
-              QStringLiteral("Pulse   Ctrl+Alt+C   para cancelar el proceso en curso   "));
+    EXPECT_FALSE(b("ButtonCargarXLSArticulos")->isEnabled()) << "the configuration is locked";
+    EXPECT_FALSE(b("kvBotonConfirmar")->isEnabled()) << "nothing loaded on this page";
+    // The cancel hint belongs to a running loop only, with "Cancelar" beside it.
+    EXPECT_TRUE(w<QLabel>("LabelPanelBotonesArticulos")->text().isEmpty());
+    EXPECT_FALSE(b("kvBotonCancelarProceso")->isVisibleTo(&pagina));
     EXPECT_FALSE(w<QLabel>("PanelFichero")->isVisibleTo(&pagina));
     pagina.modoProceso(false);
     EXPECT_FALSE(grid->isVisibleTo(&pagina));
     EXPECT_TRUE(grid->isReadOnly());
-    EXPECT_FALSE(b("kvBotonConfirmar")->isVisibleTo(&pagina));
+    EXPECT_TRUE(b("kvBotonConfirmar")->isVisibleTo(&pagina)) << "the bar shows the whole road";
+    EXPECT_FALSE(b("kvBotonConfirmar")->isEnabled());
     EXPECT_TRUE(w<QWidget>("PageControlArticulos")->isEnabled());
     EXPECT_TRUE(w<QLabel>("LabelPanelBotonesArticulos")->text().isEmpty());
 }

@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QTemporaryDir>
+
 #include "Conexion.h"
+#include "ModuleFiles.h"
 #include "PaginaBancos.h"
 #include "PaginaClientes.h"
 #include "PaginaContactos.h"
@@ -28,6 +31,13 @@ QVariant Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
+// The module's folder (its Excel.ini) for the length of a test.
+struct ModuloTemporal {
+    QTemporaryDir dir;
+    ModuloTemporal() { qd::setModuleDirOverride(dir.path()); }
+    ~ModuloTemporal() { qd::setModuleDirOverride(QString()); }
+};
+
 // Presses a button of the modal window that opens next.
 void pulsarEnLaVentana(const char* boton) {
     QTimer::singleShot(0, [boton] {
@@ -38,6 +48,7 @@ void pulsarEnLaVentana(const char* boton) {
 }
 
 TEST(VentanaDatosDefecto, StartsOnTheLowestCodesWithTheirNames) {
+    ModuloTemporal modulo;
     Conexion c;
     TFormConfiguracionDatosDefecto v(c.d);
     v.FormShow();
@@ -58,6 +69,52 @@ TEST(VentanaDatosDefecto, StartsOnTheLowestCodesWithTheirNames) {
     EXPECT_EQ(TFormConfiguracionDatosDefecto::pedir(c.d), c.clientes.datosDefectoIniciales());
 }
 
+// The window shows each choice's name beside its code and its whole title; what the user accepts
+// is where it starts the next time, for the same company group.
+TEST(VentanaDatosDefecto, RemembersTheLastChoicesOfTheCompanyGroup) {
+    ModuloTemporal modulo;
+    Conexion c;
+    {
+        TFormConfiguracionDatosDefecto v(c.d);
+        v.FormShow();
+        v.show();
+        QApplication::processEvents();
+        EXPECT_GE(v.width(), v.fontMetrics().horizontalAdvance(v.windowTitle()) + 100) << "title cut";
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            QLabel* nombre = v.nombre(i);
+            EXPECT_TRUE(nombre->isVisible());
+            EXPECT_FALSE(nombre->text().isEmpty());
+            EXPECT_GE(nombre->width(), nombre->fontMetrics().horizontalAdvance(nombre->text())) << "name cut";
+        }
+    }
+    QTimer::singleShot(0, [] {
+        auto* v = qobject_cast<TFormConfiguracionDatosDefecto*>(QApplication::activeModalWidget());
+        ASSERT_NE(v, nullptr);
+        for (const auto& [cual, codigo] : {std::pair{1, "GEN"}, std::pair{3, "PVP"}}) {
+            v->lookup(cual)->setText(QString::fromLatin1(codigo));
+            v->lookup(cual)->ConfirmarCambios();
+        }
+        v->botonIniciar()->click();
+    });
+    const std::optional<qd::DatosDefectoClientes> elegidos = TFormConfiguracionDatosDefecto::pedir(c.d);
+    ASSERT_TRUE(elegidos.has_value());
+    EXPECT_NE(*elegidos, c.clientes.datosDefectoIniciales());
+
+    TFormConfiguracionDatosDefecto otra(c.d);
+    otra.FormShow();
+    EXPECT_EQ(otra.valores(), *elegidos);
+    EXPECT_EQ(otra.lookup(1)->text().trimmed(), QStringLiteral("GEN"));
+    EXPECT_EQ(otra.lookup(3)->text().trimmed(), QStringLiteral("PVP"));
+    EXPECT_FALSE(otra.nombre(3)->text().isEmpty());
+
+    // Another company group starts on the lowest codes.
+    c.d.IdGrupoEmpresas = 2;
+    TFormConfiguracionDatosDefecto deOtroGrupo(c.d);
+    deOtroGrupo.FormShow();
+    EXPECT_NE(deOtroGrupo.lookup(1)->text().trimmed(), QStringLiteral("GEN"));
+}
+
 TEST(PaginaClientes, CancellingTheDefaultsLoadsNothing) {
     Conexion c;
     QString fichero;
@@ -73,6 +130,7 @@ TEST(PaginaClientes, CancellingTheDefaultsLoadsNothing) {
 // One press of "4º Paso : Cargar XLS" writes the workbook; qdimport with the same options leaves the
 // same database.
 TEST(PaginaClientes, PageAndHeadlessImporterLeaveTheSameDatabase) {
+    ModuloTemporal modulo;
     const QList<QVariantList> filas{
         {Q("CODIGO"), Q("NOMBRE"), Q("NIF"), Q("COD_FPAGO"), Q("COD_TARIFA"), Q("COD_REGIMENIVA"),
          Q("LOCALIDAD")},
@@ -92,7 +150,9 @@ TEST(PaginaClientes, PageAndHeadlessImporterLeaveTheSameDatabase) {
         pagina.selector()->setText(libro);
         pulsarEnLaVentana("kvBotonIniciarImportacion");
         pagina.botonCargar()->click();
-        EXPECT_EQ(pagina.textoEstado(), QStringLiteral("Proceso terminado."));
+        EXPECT_TRUE(pagina.textoEstado().startsWith(QStringLiteral("Importación terminada. Para seguir")))
+            << pagina.textoEstado().toStdString();
+        EXPECT_EQ(pagina.textoPanel(), QStringLiteral("3 filas cargadas · 1 con incidencias"));
         EXPECT_FALSE(pagina.ocupado());
         auto* grid = pagina.findChild<TkvDBGrid*>(QStringLiteral("kvDBGridClientes"));
         EXPECT_TRUE(grid->isVisible()) << "the grid shows the rows loaded";

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -30,6 +31,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -53,6 +55,24 @@ void onNextModal(std::function<void(QWidget*)> action) {
 }
 
 using qd::test::readStream;
+
+// Calls `alMostrar` when a message box is shown, for its life.
+class VigiaCajas : public QObject {
+public:
+    explicit VigiaCajas(std::function<void()> alMostrar) : alMostrar_(std::move(alMostrar)) {
+        qApp->installEventFilter(this);
+    }
+    ~VigiaCajas() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Show && qobject_cast<QMessageBox*>(objeto) != nullptr) alMostrar_();
+        return false;
+    }
+
+private:
+    std::function<void()> alMostrar_;
+};
 
 } // namespace
 
@@ -205,6 +225,8 @@ TEST(GuiChannel, ProgressWindowOpensStepsAndCloses) {
     QStringList incidences;
     bool hay = false;
     GuiChannel channel(nullptr, incidences, hay);
+    bool cancelado = false;
+    channel.setCancelar([&cancelado] { cancelado = true; });
     channel.progressOpen(4);
     TFormProgreso* form = channel.progreso();
     ASSERT_NE(form, nullptr);
@@ -223,24 +245,42 @@ TEST(GuiChannel, ProgressWindowOpensStepsAndCloses) {
     auto* filas = form->findChild<QLabel*>("LabelFilas");
     auto* aviso = form->findChild<QLabel*>("LabelCancelar");
     ASSERT_TRUE(filas && aviso);
-    EXPECT_EQ(filas->text(), "0 de 4 filas");
+    EXPECT_FALSE(filas->isVisible()) << "no rows given: the percentage says it all";
     EXPECT_FALSE(aviso->isVisible()) << "no loop that can be cancelled runs";
+    EXPECT_FALSE(form->botonCancelar()->isVisible());
 
+    // The bar steps about a hundred times; the rows are the loop's own count.
+    channel.progressRows(0, 5000);
     channel.progressStep("Artículo 1");
     channel.progressStep("Artículo 2");
+    channel.progressRows(2500, 5000);
     EXPECT_EQ(label->text(), "Artículo 2");
     EXPECT_EQ(bar->value(), 2);
     EXPECT_EQ(bar->text(), "50%");
-    EXPECT_EQ(filas->text(), "2 de 4 filas");
+    EXPECT_TRUE(filas->isVisible());
+    EXPECT_EQ(filas->text(),
+              QStringLiteral("%1 de %2 filas").arg(QLocale().toString(2500), QLocale().toString(5000)));
 
-    // A cancellable loop starts: the open window and the next one say how to cancel it.
+    // A long text is shown whole, wrapped, never cut at either side.
+    const QString largo = QStringLiteral("Fila 2500 de 5000. ") + QString(40, QLatin1Char('x')) +
+                          QStringLiteral(" Pulse Ctrl+Alt+C para cancelar el proceso. ") +
+                          QString(60, QLatin1Char('y'));
+    channel.progressStep(largo);
+    QApplication::processEvents();
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "wrapped text cut";
+    EXPECT_TRUE(form->rect().contains(QRect(label->mapTo(form, QPoint(0, 0)), label->size())));
+
+    // A cancellable loop starts: the window says how to cancel it, and "Cancelar" does.
     channel.setAvisoCancelar(true);
     EXPECT_TRUE(aviso->isVisible());
-    EXPECT_EQ(aviso->text(), "Pulse Ctrl+Alt+C para cancelar el proceso en curso");
-    EXPECT_GE(aviso->width(), aviso->fontMetrics().horizontalAdvance(aviso->text()));
+    EXPECT_EQ(aviso->text(), "Pulse Cancelar o Ctrl+Alt+C para cancelar el proceso en curso");
+    ASSERT_TRUE(form->botonCancelar()->isVisible());
+    form->botonCancelar()->click();
+    EXPECT_TRUE(cancelado);
     for (int i = 0; i < 5; ++i)
         channel.progressStep("Artículo");
-    EXPECT_EQ(filas->text(), "4 de 4 filas") << "never past the total";
+    EXPECT_EQ(bar->value(), 4) << "never past the total";
 
     channel.progressClose();
     EXPECT_EQ(channel.progreso(), nullptr);
@@ -249,10 +289,40 @@ TEST(GuiChannel, ProgressWindowOpensStepsAndCloses) {
     channel.progressOpen(20000);
     ASSERT_NE(channel.progreso(), nullptr);
     EXPECT_TRUE(channel.progreso()->labelCancelar()->isVisible());
-    EXPECT_TRUE(channel.progreso()->labelFilas()->text().endsWith(" filas"));
+    EXPECT_TRUE(channel.progreso()->botonCancelar()->isVisible());
     channel.setAvisoCancelar(false);
     EXPECT_FALSE(channel.progreso()->labelCancelar()->isVisible());
+    EXPECT_FALSE(channel.progreso()->botonCancelar()->isVisible());
     channel.progressClose();
+}
+
+// A box never opens under the progress window: the window of a finished run is closed before the
+// box (the end of the run); the window of a running loop steps aside while the box waits.
+TEST(GuiChannel, NoBoxOpensUnderTheProgressWindow) {
+    QStringList incidences;
+    bool hay = false;
+    GuiChannel channel(nullptr, incidences, hay);
+    channel.setLogStream(nullptr);
+    struct Caso {
+        int pasos; // of 3
+        bool abiertaDespues;
+    };
+    for (const Caso caso : {Caso{3, false}, Caso{1, true}}) {
+        SCOPED_TRACE(caso.pasos);
+        channel.progressOpen(3);
+        for (int i = 0; i < caso.pasos; ++i)
+            channel.progressStep("Fila");
+        // What is on screen when the box appears (whoever closes it afterwards).
+        std::optional<bool> visibleBajoLaCaja;
+        VigiaCajas vigia(
+            [&] { visibleBajoLaCaja = channel.progreso() != nullptr && channel.progreso()->isVisible(); });
+        onNextModal([](QWidget* caja) { caja->findChild<QAbstractButton*>()->click(); });
+        channel.message(qd::MessageKind::Information, "¡¡ PROCESO TERMINADO !!");
+        ASSERT_TRUE(visibleBajoLaCaja.has_value());
+        EXPECT_FALSE(*visibleBajoLaCaja);
+        EXPECT_EQ(channel.progreso() != nullptr && channel.progreso()->isVisible(), caso.abiertaDespues);
+        channel.progressClose();
+    }
 }
 
 TEST(GuiChannel, WaitCursorIsBalanced) {
@@ -321,17 +391,22 @@ protected:
         QString text, info, title;
         bool modal = false;
     };
-    Shown show(QStringList& list, const QString& path) {
+    // The window is closed with its "Cerrar" button.
+    Shown show(QStringList& list, const QString& path, const QString& title = {}) {
         Shown shown;
         onNextModal([&shown](QWidget* w) {
             auto* form = qobject_cast<TFormAyudaRapida*>(w);
             ASSERT_NE(form, nullptr);
             shown.text = form->RichEdit1()->toPlainText();
             shown.info = form->infoText();
+            shown.title = form->windowTitle();
             shown.modal = form->isModal();
-            form->close();
+            ASSERT_TRUE(form->botonCerrar()->isVisible());
+            EXPECT_EQ(form->botonCerrar()->text(), "Cerrar");
+            form->botonCerrar()->click();
         });
-        qd::gui::showIncidences(nullptr, list, path);
+        qd::gui::showIncidences(nullptr, list, path, title);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "\"Cerrar\" closed the window";
         return shown;
     }
 };
@@ -345,9 +420,12 @@ TEST_F(ShowIncidences, WritesTheFileShowsTheLinesAndEmptiesTheList) {
     EXPECT_EQ(first.text, "Albarán 7: referencia X no encontrada\nAlbarán 7: lote L1 sin stock");
     EXPECT_TRUE(first.info.contains(QDir::toNativeSeparators(path))) << first.info.toStdString();
 
-    // A second display replaces the file with only its own lines.
+    EXPECT_EQ(first.title, "  Importación de Líneas de Albaranes de Venta") << "the transfer's own title";
+
+    // A second display replaces the file with only its own lines; the window names the import.
     list = QStringList{"Albarán 8: cantidad 0"};
-    Shown second = show(list, path);
+    Shown second = show(list, path, "Incidencias de la importación de Clientes");
+    EXPECT_EQ(second.title, "Incidencias de la importación de Clientes");
     EXPECT_EQ(second.text, "Albarán 8: cantidad 0");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
