@@ -71,15 +71,40 @@ void ImportacionTarifas::CargarRxTarifas() {
     for (const int c : {1, 2, 3, 5, 7})
         carga.cabeceras << hoja.text(1, c);
     const int ultima = d.Ultima_Fila_Excel();
+    // Whether a price cell holds a number (a number cell, or text that reads as one).
+    auto esNumero = [&hoja](int fila, int columna) {
+        const qd::wb::Cell& celda = hoja.cell(fila, columna);
+        bool numero = celda.type == qd::wb::CellType::Number;
+        if (celda.type == qd::wb::CellType::Text) QLocale().toDouble(celda.text.trimmed(), &numero);
+        return numero;
+    };
     for (int fila = 2; fila <= ultima; ++fila) {
         // A data row is one whose column 3 is a number; captions, blank lines and notes are not.
-        bool numero = false;
-        const qd::wb::Cell& precio1 = hoja.cell(fila, 3);
-        if (precio1.type == qd::wb::CellType::Number)
-            numero = true;
-        else if (precio1.type == qd::wb::CellType::Text)
-            QLocale().toDouble(precio1.text.trimmed(), &numero);
-        if (!numero) continue;
+        // Below the captions, a row with a code and a price that is not a number is a row not
+        // imported, told and listed with the rows not written, never passed over in silence.
+        if (!esNumero(fila, 3)) {
+            if (fila > 2 && !hoja.text(fila, 1).trimmed().isEmpty() &&
+                !hoja.text(fila, 3).trimmed().isEmpty()) {
+                const QString motivo = QStringLiteral("no es un precio; la fila no se importa.");
+                d.Incidencia_Celda(fila, hoja.text(1, 3), hoja.text(fila, 3), motivo);
+                d.Anotar_Fila_No_Escrita(
+                    fila,
+                    QStringLiteral("Columna %1: «%2» %3").arg(hoja.text(1, 3), hoja.text(fila, 3), motivo));
+            }
+            continue;
+        }
+        // The second and third prices: an empty cell leaves that price as it is; anything else
+        // that is not a number refuses the row (it would be read as 0).
+        bool precioMalo = false;
+        for (const int c : {5, 7}) {
+            if (precioMalo || hoja.text(fila, c).trimmed().isEmpty() || esNumero(fila, c)) continue;
+            precioMalo = true;
+            const QString motivo = QStringLiteral("no es un precio; la fila no se importa.");
+            d.Incidencia_Celda(fila, hoja.text(1, c), hoja.text(fila, c), motivo);
+            d.Anotar_Fila_No_Escrita(
+                fila, QStringLiteral("Columna %1: «%2» %3").arg(hoja.text(1, c), hoja.text(fila, c), motivo));
+        }
+        if (precioMalo) continue;
         t.append();
         if (!d.Poner_Codigo_Staging(t, 0, fila, 1)) {
             t.cancel(); // a code longer than any article's: told, and the row is not kept
@@ -138,11 +163,20 @@ ImportacionTarifas::ResumenTarifas ImportacionTarifas::InsertarTarifas(const Opc
     recorrido.escribir = [&] {
         const int fila = d.Fila_Hoja(t, t.recNo());
         const QString codigo = t.value(QStringLiteral("CODIGO")).toString().trimmed();
-        articulo.paramByName(QStringLiteral("ParCodigo")).setString(codigo);
-        articulo.execute();
-        const int id = articulo.eof() || articulo.field(0).isNull() ? 0 : int(articulo.field(0).asInt());
-        const double iva = articulo.eof() ? 0 : articulo.field(1).asVariant().toDouble();
-        articulo.close();
+        int id = 0;
+        double iva = 0;
+        try {
+            articulo.paramByName(QStringLiteral("ParCodigo")).setString(codigo);
+            articulo.execute();
+            id = articulo.eof() || articulo.field(0).isNull() ? 0 : int(articulo.field(0).asInt());
+            iva = articulo.eof() ? 0 : articulo.field(1).asVariant().toDouble();
+            articulo.close();
+        } catch (const qd::fb::Error&) {
+            // A code the database cannot even hold (a character outside its character set) is
+            // the code of no article: this row is not found, the run goes on.
+            articulo.close();
+            id = 0;
+        }
         if (id == 0) {
             ++r.NoEncontrados;
             d.canal().incidence(

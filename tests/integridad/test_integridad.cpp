@@ -390,3 +390,156 @@ TEST(IntegridadSalida, CodigoDeSalidaYFilasNoEscritas) {
 }
 
 } // namespace
+
+namespace {
+
+// What a run says of every row, kind by kind: the exit code (0 all written, 2 stopped or nothing
+// imported, 3 rows not written) and the workbook of rows not written, whose rows are those of the
+// workbook that were not written, in order, each with its reason.
+struct Desenlace {
+    const char* nombre;
+    QStringList argumentos;
+    Filas filas;
+    int codigo;
+    QStringList exportadas; // first cell of each exported row; empty: no export
+    const char* salida = "";
+};
+
+void PrintTo(const Desenlace& c, std::ostream* os) {
+    *os << c.nombre;
+}
+
+QStringList conContinuar(QStringList argumentos) {
+    return argumentos << QStringLiteral("--continuar");
+}
+
+std::vector<Desenlace> desenlaces() {
+    const QString cli = QStringLiteral("1001");
+    const QStringList direcciones{QStringLiteral("--kind"), QStringLiteral("direcciones")};
+    const QStringList contactos{QStringLiteral("--kind"), QStringLiteral("contactos")};
+    const QStringList proveedores{QStringLiteral("--kind"), QStringLiteral("proveedores")};
+    const QStringList bancos{QStringLiteral("--kind"), QStringLiteral("bancos")};
+    const QStringList tarifas{QStringLiteral("--kind"), QStringLiteral("tarifas"),
+                              QStringLiteral("--tarifa1"), QStringLiteral("PVP")};
+    const QVariantList titulosTarifas{QStringLiteral("CODIGO"), QStringLiteral("NOMBRE"),
+                                      QStringLiteral("P1"), kVacia, QStringLiteral("P2")};
+    return {
+        {"ArticulosLimpio",
+         kArticulos,
+         {{QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+          {QStringLiteral("ZD1"), QStringLiteral("Uno")}},
+         0,
+         {}},
+        {"ArticulosFilaDescartadaAlCargar",
+         kArticulos,
+         {{QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+          {QStringLiteral("ZD2"), QStringLiteral("Dos")},
+          {QStringLiteral("ZD3-CODIGO-DEMASIADO-LARGO"), QStringLiteral("Tres")}},
+         3,
+         {QStringLiteral("ZD3-CODIGO-DEMASIADO-LARGO")}},
+        {"ArticulosRechazadaConContinuar",
+         conContinuar(kArticulos),
+         {{QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+          {QStringLiteral("ZD4"), QStringLiteral("Cuatro €")},
+          {QStringLiteral("ZD5"), QStringLiteral("Cinco")}},
+         3,
+         {QStringLiteral("ZD4")}},
+        {"ArticulosSimulacionConRechazada",
+         conContinuar(kArticulos) << QStringLiteral("--simular"),
+         {{QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+          {QStringLiteral("ZD6"), QStringLiteral("Seis €")},
+          {QStringLiteral("ZD7"), QStringLiteral("Siete")}},
+         3,
+         {QStringLiteral("ZD6")}},
+        {"ClientesRechazadaConContinuar",
+         conContinuar(kClientes),
+         {{QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+          {QStringLiteral("ZD8"), QStringLiteral("Ocho €")},
+          {QStringLiteral("ZD9"), QStringLiteral("Nueve")}},
+         3,
+         {QStringLiteral("ZD8")}},
+        {"DireccionesRechazadaConContinuar",
+         conContinuar(direcciones),
+         {{QStringLiteral("COD_CLIENTE"), QStringLiteral("NOMBRE"), QStringLiteral("DIRECCION"),
+           QStringLiteral("LOCALIDAD"), QStringLiteral("PROVINCIA")},
+          {cli, QStringLiteral("Nave €"), QStringLiteral("Calle €"), QStringLiteral("Sueca"),
+           QStringLiteral("Valencia")},
+          {cli, QStringLiteral("Nave B"), QStringLiteral("Calle B"), QStringLiteral("Sueca"),
+           QStringLiteral("Valencia")}},
+         3,
+         {cli}},
+        {"ContactosRechazadaConContinuar",
+         conContinuar(contactos),
+         {{QStringLiteral("COD_CLIENTE"), QStringLiteral("NOMBRE"), QStringLiteral("GRUPOEMPRESAS"),
+           QStringLiteral("EMAIL1")},
+          {cli, QStringLiteral("Eva"), 1.0, QStringLiteral("eva€@b.es")},
+          {cli, QStringLiteral("Luis"), 1.0, QStringLiteral("luis@b.es")}},
+         3,
+         {cli}},
+        {"ProveedoresRechazadaConContinuar",
+         conContinuar(proveedores),
+         {{QStringLiteral("CODIGO"), QStringLiteral("GRUPOEMPRESAS"), QStringLiteral("COD_FPAGO"),
+           QStringLiteral("COD_REGIMENIVA"), QStringLiteral("COD_MONEDA"), QStringLiteral("NOMBRE")},
+          {QStringLiteral("ZDP1"), 1.0, QStringLiteral("R30"), QStringLiteral("GEN"), QStringLiteral("EUR"),
+           QStringLiteral("Proveedor €")},
+          {QStringLiteral("ZDP2"), 1.0, QStringLiteral("R30"), QStringLiteral("GEN"), QStringLiteral("EUR"),
+           QStringLiteral("Proveedor dos")}},
+         3,
+         {QStringLiteral("ZDP1")}},
+        {"BancosRechazadaConContinuar",
+         conContinuar(bancos),
+         {{QStringLiteral("Codigo"), QStringLiteral("CuentaBancoCCC"), QStringLiteral("NombreBanco")},
+          {cli, QStringLiteral("21000418450200051332"), QStringLiteral("Banco €")}},
+         3,
+         {cli}},
+        {"TarifasCodigoImposibleYPrecioQueNoEsNumero",
+         tarifas,
+         {titulosTarifas,
+          {kVacia, kVacia, QStringLiteral("General"), kVacia, kVacia},
+          {QStringLiteral("10001"), QStringLiteral("bien"), 12.5, kVacia, kVacia},
+          {QStringLiteral("10€01"), QStringLiteral("código con euro"), 3.0, kVacia, kVacia},
+          {QStringLiteral("10003"), QStringLiteral("precio de texto"), QStringLiteral("doce"), kVacia,
+           kVacia},
+          {QStringLiteral("10002"), QStringLiteral("segundo precio de texto"), 4.0, kVacia,
+           QStringLiteral("#N/A")}},
+         3,
+         {QStringLiteral("10€01"), QStringLiteral("10003"), QStringLiteral("10002")},
+         "Precios actualizados: 1"},
+    };
+}
+
+class IntegridadDesenlace : public testing::TestWithParam<Desenlace> {};
+
+TEST_P(IntegridadDesenlace, CodigoDeSalidaYLibroDeFilasNoEscritas) {
+    const Desenlace& c = GetParam();
+    qd::test::TempDatabase db;
+    QTemporaryDir dir;
+    const QString libro = dir.filePath(QStringLiteral("libro.xlsx"));
+    qd::test::escribirLibro(libro, c.filas);
+    const Resultado r = qdimport(db.path(), c.argumentos, libro);
+    EXPECT_EQ(r.codigo, c.codigo) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(QString::fromUtf8(c.salida))) << r.salida.toStdString();
+    const QStringList exportados =
+        QDir(dir.path()).entryList({QStringLiteral("libro_errores_*.xlsx")}, QDir::Files);
+    if (c.exportadas.isEmpty()) {
+        EXPECT_TRUE(exportados.isEmpty()) << r.salida.toStdString();
+        return;
+    }
+    ASSERT_EQ(exportados.size(), 1) << r.salida.toStdString();
+    if (c.argumentos.contains(QStringLiteral("--simular"))) {
+        EXPECT_TRUE(exportados.first().startsWith(QStringLiteral("libro_errores_simulacion_")));
+    }
+    const auto exportado = qd::wb::Workbook::open(dir.filePath(exportados.first()));
+    const qd::wb::Sheet& hoja = exportado->activeSheet();
+    QStringList primeras;
+    for (int fila = 2; fila <= hoja.lastRow(); ++fila)
+        primeras << hoja.text(fila, 1);
+    EXPECT_EQ(primeras, c.exportadas) << r.salida.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipos, IntegridadDesenlace, testing::ValuesIn(desenlaces()),
+                         [](const testing::TestParamInfo<Desenlace>& i) {
+                             return std::string(i.param.nombre);
+                         });
+
+} // namespace
