@@ -160,6 +160,9 @@ public:
     QStringList Cabeceras_Cargadas(const TkvRxMemoryData& tabla) const;
     QSet<QString> Cabeceras_Presentes(const TkvRxMemoryData& tabla) const; // upper-cased
     int Fila_Hoja(const TkvRxMemoryData& tabla, int recNo) const;
+    // The data rows of the workbook behind a staged table: those staged and those the load left
+    // out (rows not written that are not staged), each once.
+    int Filas_En_Libro(const TkvRxMemoryData& tabla) const;
     // Sorts a staged table (TkvRxMemoryData::sort); each record keeps its sheet row for Fila_Hoja.
     void Ordenar_Staging(TkvRxMemoryData& tabla, const QStringList& campos);
     // The header of the loaded sheet that names a staging field (the field name when none does).

@@ -2,6 +2,8 @@
 // cells in staging fields, code lookups, binding, the end of a written row).
 #include "TDatos.h"
 
+#include <QSet>
+
 #include "AvisosLectura.h"
 #include "MotorFilas.h"
 #include "SentenciasPreparadas.h"
@@ -318,6 +320,17 @@ int TDatos::Fila_Hoja(const TkvRxMemoryData& tabla, int recNo) const {
     const auto it = cargas_.constFind(&tabla);
     if (it == cargas_.constEnd() || recNo < 1 || recNo > int(it->filas.size())) return 0;
     return it->filas[static_cast<size_t>(recNo - 1)];
+}
+
+int TDatos::Filas_En_Libro(const TkvRxMemoryData& tabla) const {
+    const int staged = tabla.active() ? tabla.recordCount() : 0;
+    const auto it = cargas_.constFind(&tabla);
+    if (it == cargas_.constEnd()) return staged;
+    const QSet<int> cargadas(it->filas.begin(), it->filas.end());
+    QSet<int> fuera;
+    for (const FilaNoEscrita& f : Filas_No_Escritas)
+        if (f.fila > 0 && !cargadas.contains(f.fila)) fuera.insert(f.fila);
+    return staged + int(fuera.size());
 }
 
 QString TDatos::Cabecera_Campo(const TkvRxMemoryData& tabla, const QString& campo) const {

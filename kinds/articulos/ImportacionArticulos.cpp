@@ -586,9 +586,10 @@ ImportacionArticulos::Insertar_Articulos(const OpcionesArticulos& o, const qd::S
         d.canal().incidence(texto);
     }
 
-    // The summary counters as the user reads them (the total: the row the loop stands on).
-    auto cuentas = [&r, &t] {
-        r.TotalRegistros = t.active() ? t.recNo() : 0;
+    // The summary counters as the user reads them (the total: the workbook's data rows, those
+    // the load left out included).
+    r.TotalRegistros = d.Filas_En_Libro(t);
+    auto cuentas = [&r] {
         return QStringLiteral("Total registros en fichero: ") + QString::number(r.TotalRegistros) +
                QStringLiteral("\r\n") + QStringLiteral("Nuevos: ") + QString::number(r.Nuevos) +
                QStringLiteral("\r\n") + QStringLiteral("Actualizados: ") + QString::number(r.Actualizados) +
@@ -696,7 +697,6 @@ ImportacionArticulos::Insertar_Articulos(const OpcionesArticulos& o, const qd::S
     };
     const TDatos::FinRecorrido fin = d.Recorrer_Filas(t, recorrido);
 
-    r.TotalRegistros = t.active() ? t.recNo() : 0;
     r.texto = d.Terminar_Resumen(cuentas(), fin.cancelado, &r.motor);
     d.canal().message(qd::MessageKind::Information, r.texto);
     return r;

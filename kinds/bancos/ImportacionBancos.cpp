@@ -220,7 +220,7 @@ ComunClientes::ResumenClientes ImportacionBancos::Preparar_Sentencias_Domicilios
     };
     const TDatos::FinRecorrido fin = d.Recorrer_Filas(t, recorrido);
     r.ConErrores = fin.conErrores;
-    r.TotalRegistros = t.active() ? t.recNo() : 0;
+    r.TotalRegistros = d.Filas_En_Libro(t);
     r.texto = d.Terminar_Resumen(cuentas(), fin.cancelado, &r.motor);
     d.canal().message(qd::MessageKind::Information, r.texto);
     return r;

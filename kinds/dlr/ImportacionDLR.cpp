@@ -189,6 +189,7 @@ ImportacionDLR::ResumenDLR ImportacionDLR::Procesar_AlbaranesDLR(bool Importar) 
         QString pedido, codigo, linea;
         int idLinea = 0;
         double cantidad = 0, suma = 0;
+        double preparadas = 0; // the units of all its rows, those refused too (what the report says)
         QStringList motivos;
         std::vector<Fila> filas;
     };
@@ -215,7 +216,7 @@ ImportacionDLR::ResumenDLR ImportacionDLR::Procesar_AlbaranesDLR(bool Importar) 
             albaranes.push_back({pedido, Albaran{}});
         Albaran& albaran = albaranes.back().second;
         if (albaran.grupos.empty() || albaran.grupos.back().codigo.compare(codigo, Qt::CaseInsensitive) != 0)
-            albaran.grupos.push_back(Grupo{pedido, codigo, texto("LINEA"), 0, 0, 0, {}, {}});
+            albaran.grupos.push_back(Grupo{pedido, codigo, texto("LINEA"), 0, 0, 0, 0, {}, {}});
         Grupo& grupo = albaran.grupos.back();
         grupo.linea = texto("LINEA");
         const int filaLibro = d.Fila_Hoja(t, i);
@@ -306,8 +307,9 @@ ImportacionDLR::ResumenDLR ImportacionDLR::Procesar_AlbaranesDLR(bool Importar) 
                     motivo += QStringLiteral("El Lote ya está insertado en esa línea de Albarán. ");
             }
         }
+        const double unidades = t.value(QStringLiteral("UNDPREPS")).toDouble();
+        grupo.preparadas += unidades;
         if (motivo.isEmpty()) {
-            const double unidades = t.value(QStringLiteral("UNDPREPS")).toDouble();
             grupo.filas.push_back({filaLibro, idArticulo, texto("LOTE"), *caducidad, unidades});
             grupo.suma += unidades;
         } else {
@@ -329,7 +331,7 @@ ImportacionDLR::ResumenDLR ImportacionDLR::Procesar_AlbaranesDLR(bool Importar) 
             d.canal().incidence(
                 QStringLiteral(
                     " Albarán: %1     Línea: %2     Articulo: %3     Und. Preps: %4     Motivo: %5")
-                    .arg(g.pedido, g.linea, g.codigo, QString::number(g.suma),
+                    .arg(g.pedido, g.linea, g.codigo, QString::number(g.preparadas),
                          g.motivos.join(QStringLiteral("; "))));
         }
     if (r.LineasConIncidencias == 0)

@@ -222,7 +222,7 @@ ImportacionProveedores::Insertar_Proveedores(bool SoloNuevos, const qd::Sentenci
     };
     const TDatos::FinRecorrido fin = d.Recorrer_Filas(t, recorrido);
     r.ConErrores = fin.conErrores;
-    r.TotalRegistros = t.active() ? t.recNo() : 0;
+    r.TotalRegistros = d.Filas_En_Libro(t);
     r.texto = d.Terminar_Resumen(cuentas(), fin.cancelado, &r.motor);
     d.canal().message(qd::MessageKind::Information, r.texto);
     return r;

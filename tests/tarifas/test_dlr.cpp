@@ -39,8 +39,9 @@ TEST(DLR, GroupsUnitsNotesAndCheckOnly) {
                                              {Q("A2"), 2, Q("10013"), 0.1, Q("L3"), QVariant()},
                                              {Q("A2"), 1, Q("10006"), 6.0, Q("L2"), Q("31/05/2027")},
                                              {Q("A2"), 2, Q("10013"), 0.2, Q("L3"), QVariant()},
-                                             {Q("A2"), 3, Q("10008"), 5.0, Q("L4"), QVariant()}});
-    ASSERT_EQ(c.dlr.cargarDLR(libro), 6);
+                                             {Q("A2"), 3, Q("10008"), 5.0, Q("L4"), QVariant()},
+                                             {Q("A2"), 3, Q("10008"), 1.0, Q("L4"), Q("no es fecha")}});
+    ASSERT_EQ(c.dlr.cargarDLR(libro), 7);
     auto estado = [&c] {
         return qd::test::volcarTabla(c.db.path(), QStringLiteral("LOTESLINEAALBVENTA")) +
                qd::test::volcarTabla(c.db.path(), QStringLiteral("ALBARANESVENTA"));
@@ -50,8 +51,8 @@ TEST(DLR, GroupsUnitsNotesAndCheckOnly) {
     EXPECT_EQ(comprobar.LineasConIncidencias, 1);
     EXPECT_EQ(estado(), antes) << "checking writes nothing";
     const QString incidencias = c.canal.incidences().join(QLatin1Char('\n'));
-    EXPECT_TRUE(incidencias.contains(QStringLiteral("Articulo: 10008")) &&
-                incidencias.contains(QStringLiteral("Las unidades pedidas de la línea no coinciden.")))
+    // The units the report prepared for the line, its refused row's too.
+    EXPECT_TRUE(incidencias.contains(QStringLiteral("Articulo: 10008     Und. Preps: 6")))
         << incidencias.toStdString();
 
     const auto r = c.dlr.procesarDLR(true);
