@@ -436,7 +436,7 @@ TEST(Qdimport, ParadaNombraFilaYColumnaYMuestraLoEscrito) {
         << salida.toStdString();
     const qsizetype error = salida.indexOf(QStringLiteral("[error] Fila 5, columna NOMBRE: "));
     const qsizetype cuentas =
-        salida.indexOf(QStringLiteral("Total registros en fichero: 4\nNuevos: 3\nActualizados: 0"));
+        salida.indexOf(QStringLiteral("Total registros en fichero: 5\nNuevos: 3\nActualizados: 0"));
     EXPECT_GE(error, 0) << salida.toStdString();
     EXPECT_GT(cuentas, error) << salida.toStdString();
 }
