@@ -2,8 +2,13 @@
 // options of its page, through the console implementation of the user channel, and exits with 0
 // when the import ran to its end, 1 when it was cancelled (Ctrl+C), 2 when it failed and 3 when it
 // went to its end with rows the database refused (--continuar).
+#include <QCryptographicHash>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <csignal>
 #include <cstdio>
@@ -77,6 +82,130 @@ QString opcionesTexto(const QStringList& argumentos) {
     return r.join(QLatin1Char(' '));
 }
 
+// The options a run is continued with: its own, without the connection (the continuing command
+// gives its own) and without the workbook (the history keeps its path).
+QStringList argumentosParaContinuar(const QStringList& argumentos, const QString& libro) {
+    static const QStringList kConexion{QStringLiteral("database"), QStringLiteral("usuario"),
+                                       QStringLiteral("clave"), QStringLiteral("desde-fila"),
+                                       QStringLiteral("continua-de")};
+    QStringList r;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (a == libro) continue;
+        bool fuera = false;
+        for (const QString& o : kConexion) {
+            if (a == QLatin1String("--") + o || a == QLatin1String("-") + o) {
+                fuera = true;
+                ++i; // its value
+                break;
+            }
+            if (a.startsWith(QLatin1String("--") + o + QLatin1Char('='))) fuera = true;
+        }
+        if (!fuera) r << a;
+    }
+    return r;
+}
+
+// Statements of the history the importer runs itself, in their own transaction. Errors are the
+// caller's.
+QList<QVariantList> consultaHistorial(qd::fb::Attachment& conexion, const QString& sql,
+                                      const QList<QPair<QString, QVariant>>& parametros) {
+    qd::fb::Transaction t(&conexion);
+    qd::fb::Statement s(&conexion, &t);
+    s.setSql(sql);
+    for (const auto& [nombre, valor] : parametros)
+        s.paramByName(nombre).setVariant(valor);
+    s.execute();
+    QList<QVariantList> filas;
+    while (s.fieldCount() > 0 && !s.eof()) {
+        QVariantList fila;
+        for (int c = 0; c < s.fieldCount(); ++c)
+            fila << s.field(c).asVariant();
+        filas << fila;
+        s.next();
+    }
+    s.close();
+    t.commit();
+    return filas;
+}
+
+QByteArray huellaLibro(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f)) return {};
+    return h.result().toHex();
+}
+
+// --continuar-ejecucion ID: the arguments that run again the part of run ID that its crash or
+// stop left unwritten (the rows after the last one it committed), or ErrorOpciones saying why it
+// cannot be continued.
+QStringList argumentosContinuacion(const QCommandLineParser& p, int id) {
+    TDatos datos;
+    qd::ConsoleChannel::Options opcionesCanal;
+    qd::ConsoleChannel canal(opcionesCanal);
+    datos.setCanal(&canal);
+    struct Soltar {
+        TDatos& d;
+        ~Soltar() { d.setCanal(nullptr); }
+    } soltar{datos};
+    datos.Iniciar(1, 1, p.value(QStringLiteral("database")), 1, p.value(QStringLiteral("usuario")),
+                  p.value(QStringLiteral("clave")), QString(), QStringLiteral("ART"), 0, 0);
+    if (!datos.Conectar()) throw ErrorOpciones(QStringLiteral("no se ha podido abrir la base de datos"));
+    if (datos.Usuario == QLatin1String("SYSDBA")) datos.actualizarEsquema();
+    QList<QVariantList> filas;
+    try {
+        filas = consultaHistorial(datos.IBDatabase,
+                                  QStringLiteral("SELECT TIPO, LIBRO, SHA256, ARGUMENTOS, ESTADO, FILA_HECHA, "
+                                                 "SIMULADA FROM QD_HISTORIAL WHERE ID = :Id"),
+                                  {{QStringLiteral("Id"), id}});
+    } catch (const std::exception& e) {
+        throw ErrorOpciones(QStringLiteral("no se puede leer el historial: ") + TDatos::Texto_Error(e));
+    }
+    if (filas.isEmpty()) throw ErrorOpciones(QStringLiteral("no existe la importación %1 en el historial").arg(id));
+    const QVariantList& f = filas.first();
+    const QString tipo = f.value(0).toString().trimmed();
+    const QString libro = f.value(1).toString();
+    const QString estado = f.value(4).toString().trimmed();
+    const int hecha = f.value(5).toInt();
+    const QString no = QStringLiteral("la importación %1 no se puede continuar: ").arg(id);
+    if (f.value(6).toInt() != 0) throw ErrorOpciones(no + QStringLiteral("es una simulación."));
+    if (estado != qd::textoEstado(qd::EstadoImportacion::EnCurso) &&
+        estado != qd::textoEstado(qd::EstadoImportacion::Cancelada) &&
+        estado != qd::textoEstado(qd::EstadoImportacion::DetenidaPorError))
+        throw ErrorOpciones(no + QStringLiteral("llegó a su fin («%1»).").arg(estado));
+    const QList<QVariantList> siguiente = consultaHistorial(
+        datos.IBDatabase,
+        QStringLiteral("SELECT FIRST 1 ID FROM QD_HISTORIAL WHERE CONTINUA = :Id AND ESTADO IN (:Terminada, "
+                       ":ConFilas) ORDER BY ID DESC"),
+        {{QStringLiteral("Id"), id},
+         {QStringLiteral("Terminada"), qd::textoEstado(qd::EstadoImportacion::Terminada)},
+         {QStringLiteral("ConFilas"), qd::textoEstado(qd::EstadoImportacion::ConFilasNoEscritas)}});
+    if (!siguiente.isEmpty())
+        throw ErrorOpciones(
+            no + QStringLiteral("ya se continuó hasta el final en la importación %1.").arg(siguiente[0][0].toInt()));
+    if (tipo == QLatin1String("dlr"))
+        throw ErrorOpciones(no + QStringLiteral("un informe DLR se procesa por albaranes; vuelva a importarlo "
+                                                "(los albaranes completados no se repiten)."));
+    if (f.value(3).isNull())
+        throw ErrorOpciones(no + QStringLiteral("no guarda sus opciones (se hizo desde la ventana o con una "
+                                                "versión anterior); vuelva a importar el libro."));
+    if (!QFileInfo(libro).isFile())
+        throw ErrorOpciones(no + QStringLiteral("el libro «%1» ya no está.").arg(libro));
+    if (huellaLibro(libro) != f.value(2).toString().trimmed().toLatin1())
+        throw ErrorOpciones(no + QStringLiteral("el libro «%1» ha cambiado desde entonces; vuelva a importarlo.")
+                                     .arg(libro));
+    const QJsonArray guardados = QJsonDocument::fromJson(f.value(3).toString().toUtf8()).array();
+    QStringList r;
+    for (const QJsonValue& v : guardados)
+        r << v.toString();
+    for (const char* o : {"database", "usuario", "clave"})
+        r << QStringLiteral("--") + QLatin1String(o) << p.value(QLatin1String(o));
+    r << QStringLiteral("--desde-fila") << QString::number(hecha + 1) << QStringLiteral("--continua-de")
+      << QString::number(id) << libro;
+    return r;
+}
+
 qd::InicioImportacion inicioRegistro(const TDatos& d, const QString& tipo, const QString& libro,
                                      const QStringList& argumentos, bool simulada) {
     qd::InicioImportacion i;
@@ -88,6 +217,26 @@ qd::InicioImportacion inicioRegistro(const TDatos& d, const QString& tipo, const
     i.usuario = d.Usuario;
     i.idUsuario = d.IdUsuario;
     return i;
+}
+
+// What --continuar-ejecucion needs of a run: its arguments, and the run it continues. A history
+// without these columns (never upgraded since) only loses the chance to continue the run.
+void guardarArgumentos(TDatos& d, int id, const QStringList& argumentos, int continua, int desdeFila) {
+    if (id <= 0) return;
+    try {
+        // A continuation starts where the run it continues stopped: killed before its first row,
+        // it is continued from there again.
+        consultaHistorial(d.IBDatabase,
+                          QStringLiteral("UPDATE QD_HISTORIAL SET ARGUMENTOS = :Argumentos, CONTINUA = :Continua, "
+                                         "FILA_HECHA = :Hecha WHERE ID = :Id"),
+                          {{QStringLiteral("Argumentos"),
+                            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(argumentos))
+                                                  .toJson(QJsonDocument::Compact))},
+                           {QStringLiteral("Continua"), continua > 0 ? QVariant(continua) : QVariant()},
+                           {QStringLiteral("Hecha"), desdeFila > 1 ? QVariant(desdeFila - 1) : QVariant()},
+                           {QStringLiteral("Id"), id}});
+    } catch (const std::exception&) {
+    }
 }
 
 // The journal of runs older than Excel.ini allows goes at a run's start (the history keeps them).
@@ -294,6 +443,16 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
         QStringLiteral("Eliminar el diario de cambios de una importación (sigue en el historial, pero ya no "
                        "se puede deshacer)."),
         QStringLiteral("id"));
+    opcion(QStringLiteral("continuar-ejecucion"),
+           QStringLiteral("Continuar una importación del historial que no terminó (el proceso se cerró o se "
+                          "detuvo por un error): con las mismas opciones y el mismo libro, sin cambios, "
+                          "escribe solo las filas que quedaron sin escribir."),
+           QStringLiteral("id"));
+    for (const char* oculta : {"desde-fila", "continua-de"}) {
+        QCommandLineOption o(QString::fromLatin1(oculta), QString(), QStringLiteral("n"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        p.addOption(o);
+    }
     opcion(QStringLiteral("yes"), QStringLiteral("Responder «sí» a las preguntas."));
     opcion(QStringLiteral("no"), QStringLiteral("Responder «no» a las preguntas (por defecto)."));
     p.addPositionalArgument(QStringLiteral("libro"), QStringLiteral("El libro a importar."));
@@ -304,6 +463,17 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
                            p.isSet(QStringLiteral("deshacer")) || p.isSet(QStringLiteral("borrar-diario"));
     if (historial && p.isSet(QStringLiteral("database")) && posicionales.isEmpty())
         return ejecutarHistorial(p, tipos);
+    if (p.isSet(QStringLiteral("continuar-ejecucion")) && p.isSet(QStringLiteral("database")) &&
+        posicionales.isEmpty()) {
+        QStringList otra;
+        try {
+            otra = argumentosContinuacion(p, idOpcion(p, QStringLiteral("continuar-ejecucion")));
+        } catch (const ErrorOpciones& e) {
+            error(e.texto());
+            return kFallo;
+        }
+        return ejecutar(otra, tipos);
+    }
     if (!p.isSet(QStringLiteral("database")) || posicionales.size() != 1) {
         error(QStringLiteral("faltan la base de datos (--database) o el libro; vea --help"));
         return kFallo;
@@ -337,6 +507,7 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
         motor.continuar = p.isSet(QStringLiteral("continuar"));
         motor.vaciar = p.isSet(QStringLiteral("vaciar"));
         motor.lote = entero(p, QStringLiteral("lote"), 0);
+        motor.desdeFila = entero(p, QStringLiteral("desde-fila"), 0);
         if (motor.lote < 0) throw ErrorOpciones(QStringLiteral("--lote espera un número de filas (0 o más)"));
         empresa = entero(p, QStringLiteral("empresa"), 1);
         grupo = entero(p, QStringLiteral("grupo"), 1);
@@ -386,6 +557,8 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
         registro.emplace(datos.IBDatabase,
                          inicioRegistro(datos, tipo->nombre, libro, argumentos, motor.simular));
         if (!registro->aviso().isEmpty()) canal.message(qd::MessageKind::Warning, registro->aviso());
+        guardarArgumentos(datos, registro->id(), argumentosParaContinuar(argumentos, libro),
+                          entero(p, QStringLiteral("continua-de"), 0), motor.desdeFila);
         QElapsedTimer reloj;
         reloj.start();
         datos.Abortar_Proceso = false;

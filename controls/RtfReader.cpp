@@ -2,6 +2,8 @@
 // QTextDocument through a cursor, one run of equally formatted text at a time.
 #include "RtfReader.h"
 
+#include "FicheroLegible.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -560,6 +562,7 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument* doc) {
 }
 
 bool RtfReader::readFile(const QString& path, QTextDocument* doc) {
+    if (!QFileInfo(path).exists() || !qd::ficheroLegible(path, kMaxFileSize)) return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     if (f.size() > kMaxFileSize) return false;

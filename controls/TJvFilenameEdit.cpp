@@ -40,7 +40,8 @@ void TJvFilenameEdit::setText(const QString& text) {
 }
 
 QString TJvFilenameEdit::rutaEscrita() const {
-    const QString ruta = edit_->text().trimmed();
+    // A path copied from a file manager often comes in double quotes: they are not part of it.
+    const QString ruta = QString(edit_->text()).remove(QLatin1Char('"')).trimmed();
     if (ruta == QLatin1String("~")) return QDir::homePath();
     if (ruta.startsWith(QLatin1String("~/"))) return QDir::homePath() + ruta.mid(1);
     return ruta;

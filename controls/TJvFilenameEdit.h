@@ -24,8 +24,9 @@ public:
     QLineEdit* edit() const { return edit_; }
     QToolButton* boton() const { return boton_; }
 
-    // The file to load: the path in the box (trimmed, a leading ~ is the home folder) when it
-    // names an existing file; it is reported first, so that whoever shares the path follows.
+    // The file to load: the path in the box (trimmed, without double quotes, a leading ~ is the
+    // home folder) when it names an existing file; it is reported first, so that whoever shares
+    // the path follows.
     // Empty, with a message in *error, when the box names something missing or not a file.
     // Empty without a message when the box is empty: the caller then opens the dialog.
     QString ficheroParaCargar(QString* error = nullptr);

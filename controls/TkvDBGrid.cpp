@@ -1,5 +1,7 @@
 #include "TkvDBGrid.h"
 
+#include "FicheroLegible.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -110,6 +112,12 @@ QString TkvDBGrid::rutaColumnas() const {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Rejillas.ini"));
 }
 
+bool TkvDBGrid::disposicionLegible() const {
+    // Not a regular file, or far larger than any layout: neither read nor written over.
+    constexpr qint64 kMaximo = 4 * 1024 * 1024;
+    return qd::ficheroLegible(rutaColumnas(), kMaximo);
+}
+
 QString TkvDBGrid::seccionColumnas() const {
     return window()->objectName() + objectName();
 }
@@ -119,6 +127,7 @@ bool TkvDBGrid::tablaAbierta() const {
 }
 
 void TkvDBGrid::GuardarListaColumnas() {
+    if (!disposicionLegible()) return;
     if (modelo_->columnCount() == 0) return;
     QSettings ini(rutaColumnas(), QSettings::IniFormat);
     ini.remove(seccionColumnas());
@@ -139,6 +148,7 @@ void TkvDBGrid::GuardarListaColumnas() {
 }
 
 void TkvDBGrid::CargarListaColumnas() {
+    if (!disposicionLegible()) return;
     QSettings ini(rutaColumnas(), QSettings::IniFormat);
     ini.beginGroup(seccionColumnas());
     const QStringList claves = ini.childKeys();
@@ -172,6 +182,7 @@ void TkvDBGrid::CargarListaColumnas() {
 }
 
 void TkvDBGrid::Comprobar_rejillas() {
+    if (!disposicionLegible()) return;
     QSettings ini(rutaColumnas(), QSettings::IniFormat);
     ini.beginGroup(seccionColumnas());
     const auto guardadas = ini.childKeys().size();

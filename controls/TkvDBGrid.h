@@ -109,6 +109,7 @@ private:
 
     QString campoDeColumna(int columna) const;
     QString rutaColumnas() const;
+    bool disposicionLegible() const;
     bool tablaAbierta() const;
 
     ModeloRxMemoryData* modelo_;

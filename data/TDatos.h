@@ -212,6 +212,12 @@ public:
     // The text of an error as the user sees it: the database's own message, the dataset's or
     // the reader's text.
     static QString Texto_Error(const std::exception& e);
+    // Why a database could not be opened, in words a user can act on (missing file, no permission,
+    // in use by another program, wrong user or password…) and what to do.
+    static QString Texto_Error_Conexion(const qd::fb::Error& e);
+    // A look-up that failed for want of privileges or of the connection throws the reason, in
+    // Spanish with the engine's text; any other failure returns (the code is taken as not found).
+    static void Exigir_Busqueda_Posible(const std::exception& e);
     // Ends a writer's row: commits retaining when the transaction is active (or does what the
     // running engine's options say), lets pending messages through and answers whether the user
     // asked to cancel.
@@ -342,6 +348,8 @@ public:
     // The counts written so far by a writer that stopped on an error (empty after a run that
     // ended normally): the headless importer prints them after the error.
     QString Resumen_Hasta_Error;
+    // Rows the last row loop passed over because the run it continues had finished them.
+    int Filas_Ya_Hechas = 0;
 
     // What the last load of each staging table saw (Cabeceras_Cargadas, Fila_Hoja), and the row
     // Cabecera_Columna reads the titles on (a kind whose titles are not on row 1 sets it while it loads).

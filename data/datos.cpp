@@ -98,10 +98,41 @@ bool TDatos::AbrirBaseDeDatos(const QString& BD, const QString& Usuario_, const 
         Comprobar_Lanzamiento();
         return true;
     } catch (const qd::fb::Error& e) {
-        canal().message(qd::MessageKind::Error,
-                        QStringLiteral("Error al conectar con ") + BD + QStringLiteral("\r\n") + e.message());
+        // The suite's first line, then what went wrong in words a user can act on, then the
+        // engine's own text for whoever supports them.
+        canal().message(qd::MessageKind::Error, QStringLiteral("Error al conectar con ") + BD +
+                                                    QStringLiteral("\r\n") + Texto_Error_Conexion(e) +
+                                                    QStringLiteral("\r\n\r\nDetalle: ") + e.message());
     }
     return false;
+}
+
+QString TDatos::Texto_Error_Conexion(const qd::fb::Error& e) {
+    const QString m = e.message();
+    auto dice = [&m](const char* texto) { return m.contains(QLatin1String(texto), Qt::CaseInsensitive); };
+    const QString no = QStringLiteral("No se ha podido abrir la base de datos: ");
+    if (dice("already opened") || dice("lock time-out") || dice("Device or resource busy") ||
+        dice("lock manager"))
+        return no + QStringLiteral("la está usando otro programa (otra ventana del módulo o un proceso que la "
+                                   "tiene abierta en exclusiva). Cierre ese programa y vuelva a intentarlo; si "
+                                   "varios usuarios deben trabajar a la vez, use un servidor Firebird.");
+    if (dice("No such file") || dice("cannot find") || dice("not found"))
+        return no + QStringLiteral("el fichero no existe. Compruebe la ruta de la base de datos con la que "
+                                   "se abre el módulo desde la aplicación.");
+    if (dice("Permission denied") || dice("Access is denied") || dice("read-only"))
+        return no + QStringLiteral("no tiene permiso para leer o escribir el fichero. Pida al administrador "
+                                   "del equipo acceso al fichero y a su carpeta.");
+    if (dice("user name and password") || dice("login"))
+        return no + QStringLiteral("el usuario o la contraseña no son correctos. Vuelva a entrar en la "
+                                   "aplicación con un usuario válido.");
+    if (dice("not a valid database") || dice("unsupported on-disk structure") || dice("wrong ODS"))
+        return no + QStringLiteral("el fichero no es una base de datos que este programa pueda abrir. "
+                                   "Compruebe la ruta de la base de datos.");
+    if (dice("network request") || dice("Connection refused") || dice("host"))
+        return no + QStringLiteral("no se puede llegar al servidor. Compruebe que el servidor está en marcha y "
+                                   "que la red funciona.");
+    return no + QStringLiteral("la base de datos ha devuelto un error. Consulte el detalle con el "
+                               "administrador.");
 }
 
 void TDatos::Comprobar_Lanzamiento() {

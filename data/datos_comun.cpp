@@ -498,15 +498,34 @@ QVariant TDatos::Buscar_ID_Codigo(const QString& SelectBusqueda, const QString& 
         Consulta.open();
         if (!Consulta.eof()) id = Consulta.fieldByName(QStringLiteral("ID")).asVariant();
         Consulta.close();
-    } catch (const std::exception&) {
-        // A lookup that fails gives null, without a message.
-        id = QVariant();
+    } catch (const std::exception& e) {
         try {
             Consulta.close();
         } catch (const std::exception&) {
         }
+        // A user without the right to read the table, or a connection gone, is no code that
+        // does not exist: the run is told why it cannot go on.
+        Exigir_Busqueda_Posible(e);
+        // A code the table cannot hold (too long, a character outside the database's set) is
+        // the code of no record: null, without a message.
+        id = QVariant();
     }
     return id;
+}
+
+void TDatos::Exigir_Busqueda_Posible(const std::exception& e) {
+    const auto* fb = dynamic_cast<const qd::fb::Error*>(&e);
+    if (fb == nullptr) return;
+    if (fb->isAccessDenied())
+        throw qd::ErrorImportacion(
+            QStringLiteral("El usuario no tiene permiso para consultar los códigos de la base de datos; pida "
+                           "al administrador los permisos del módulo. ") +
+            fb->message());
+    if (fb->isConnectionLost())
+        throw qd::ErrorImportacion(
+            QStringLiteral("Se ha perdido la conexión con la base de datos; vuelva a abrir el módulo desde "
+                           "la aplicación. ") +
+            fb->message());
 }
 
 namespace {
@@ -689,7 +708,16 @@ TDatos::FinRecorrido TDatos::Recorrer_Unidades(const Unidades& u, const Recorrid
     if (motor_) motor_->filaLibro = u.filaLibro;
 
     if (total > 0) u.ir(0);
+    Filas_Ya_Hechas = 0;
+    const int desde = motor_ != nullptr && u.filaLibro ? motor_->opciones().desdeFila : 0;
     for (int i = 0; i < total; ++i) {
+        if (desde > 0 && u.filaLibro() < desde) {
+            // Finished by the run this one continues: neither written again nor listed.
+            ++Filas_Ya_Hechas;
+            progreso(i + 1);
+            u.ir(i + 1);
+            continue;
+        }
         try {
             IBTransaction1.ensureStarted();
             if (motor_) motor_->empezarFila();
@@ -785,6 +813,8 @@ QString TDatos::Terminar_Resumen(const QString& cuentas, bool cancelado, qd::Res
     QString texto = (cancelado ? QStringLiteral("Proceso cancelado por el usuario.")
                                : QStringLiteral("Proceso terminado.")) +
                     QStringLiteral("\r\n\r\nResumen del proceso:\r\n") + cuentas;
+    if (Filas_Ya_Hechas > 0)
+        texto += QStringLiteral("\r\nFilas ya hechas por la importación que se continúa: %1").arg(Filas_Ya_Hechas);
     if (motor_) {
         if (resultado) *resultado = motor_->resultado();
         texto = motor_->resumen(texto);

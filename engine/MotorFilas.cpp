@@ -1,5 +1,6 @@
 #include "MotorFilas.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "UserChannel.h"
@@ -8,7 +9,7 @@ namespace qd {
 
 MotorFilas::MotorFilas(fb::Transaction& t, UserChannel& canal, const OpcionesMotor& opciones)
     : t_(t), canal_(canal), opciones_(opciones), punto_(t.attachment(), &t), volver_(t.attachment(), &t),
-      soltar_(t.attachment(), &t) {
+      soltar_(t.attachment(), &t), avance_(t.attachment(), &t) {
     if (opciones_.lote < 0) opciones_.lote = 0;
     resultado_.simulado = opciones_.simular;
     // Every row runs under a savepoint, whatever the options: a row whose statement fails leaves
@@ -31,6 +32,7 @@ void MotorFilas::sentencia(fb::Statement& s) {
 
 void MotorFilas::empezarFila() {
     ++filas_;
+    filaEnCurso_ = filaLibro ? filaLibro() : filas_;
     errorEnFila_ = false;
     if (enFila_) sentencia(soltar_); // a row left without filaTerminada() (its writer stopped)
     sentencia(punto_);
@@ -90,13 +92,34 @@ void MotorFilas::filaTerminada() {
         sentencia(soltar_);
         enFila_ = false;
     }
+    ultimaHecha_ = std::max(ultimaHecha_, filaEnCurso_);
     if (opciones_.simular) return;
     ++sinGuardar_;
     if (opciones_.lote == 0 || sinGuardar_ >= opciones_.lote) guardar();
 }
 
+void MotorFilas::anotarAvance() {
+    if (!avancePosible_ || opciones_.simular || ultimaHecha_ == avanceAnotado_ || !t_.active()) return;
+    try {
+        if (!avance_.prepared()) {
+            avance_.setSql(QStringLiteral(
+                "UPDATE QD_HISTORIAL SET FILA_HECHA = :Fila WHERE ID = CAST(RDB$GET_CONTEXT('USER_SESSION', "
+                "'QD_IMPORTACION') AS INTEGER)"));
+            avance_.prepare();
+        }
+        avance_.paramByName(QStringLiteral("Fila")).setInt(ultimaHecha_);
+        avance_.execute();
+        avanceAnotado_ = ultimaHecha_;
+    } catch (const std::exception&) {
+        // A database without the history (or a user who may not write it): the run goes on as
+        // before, without the mark to continue from.
+        avancePosible_ = false;
+    }
+}
+
 void MotorFilas::guardar() {
     if (!t_.active()) return;
+    anotarAvance();
     t_.forceCommitRetaining();
     if (opciones_.lote > 0) {
         guardadas_ += sinGuardar_;
@@ -108,10 +131,12 @@ void MotorFilas::guardar() {
 void MotorFilas::terminar() {
     enFila_ = false;
     if (!t_.active()) return;
-    if (opciones_.simular)
+    if (opciones_.simular) {
         t_.rollback();
-    else
+    } else {
+        anotarAvance();
         t_.commit();
+    }
 }
 
 void MotorFilas::terminarEnSilencio() noexcept {

@@ -71,21 +71,32 @@ public:
     // last.
     QString resumen(const QString& texto) const;
 
+    // The last workbook row the run finished (written or refused), 0 before the first.
+    int ultimaFilaHecha() const { return ultimaHecha_; }
+
 private:
     void sentencia(fb::Statement& s);
     void guardar();
+    // Records in the run's history entry, in the transaction about to commit, the last workbook
+    // row finished: after a crash the history knows where to continue, and it is never ahead of
+    // what was committed. Nothing when the connection runs no recorded import.
+    void anotarAvance();
 
     fb::Transaction& t_;
     UserChannel& canal_;
     OpcionesMotor opciones_;
     std::optional<fb::Transaction::Hold> hold_;
-    fb::Statement punto_, volver_, soltar_;
+    fb::Statement punto_, volver_, soltar_, avance_;
     ResultadoMotor resultado_;
     bool enFila_ = false;
     bool errorEnFila_ = false;
     int filas_ = 0;      // rows begun
     int sinGuardar_ = 0; // rows since the last commit
     int guardadas_ = 0;  // rows committed so far (bulk commits)
+    int filaEnCurso_ = 0;       // the workbook row of the row in progress
+    int ultimaHecha_ = 0;       // the last workbook row finished
+    int avanceAnotado_ = 0;     // the row anotarAvance() recorded last
+    bool avancePosible_ = true; // false once the history proved not writable
 };
 
 } // namespace qd

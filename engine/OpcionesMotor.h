@@ -17,6 +17,9 @@ struct OpcionesMotor {
     // Empty cells clear: on an update an empty cell writes empty text or 0 instead of leaving the
     // stored value as it is (a code or link is never cleared by an empty cell).
     bool vaciar = false;
+    // Continuing a run that stopped: the workbook rows before this one were finished by it and
+    // are passed over (0: every row is written).
+    int desdeFila = 0;
 
     // Whether each row runs under a savepoint and the row loop decides when to commit.
     bool controlaCommits() const { return simular || continuar || lote > 0; }

@@ -27,6 +27,15 @@ bool Error::isLockConflict() const {
     return sqlState_.startsWith(QLatin1String("40"));
 }
 
+bool Error::isAccessDenied() const {
+    constexpr long kNoPriv = 335544352; // isc_no_priv
+    return sqlState_ == QLatin1String("28000") || gdsCode_ == kNoPriv;
+}
+
+bool Error::isConnectionLost() const {
+    return sqlState_.startsWith(QLatin1String("08"));
+}
+
 void Error::setStatement(const QString& sql) {
     statement_ = sql;
 }

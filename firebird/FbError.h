@@ -26,6 +26,10 @@ public:
     // An update or lock conflict (SQLSTATE class 40, 40001): another transaction holds the row
     // and the transaction was started "nowait".
     bool isLockConflict() const;
+    // The user lacks the privilege the statement needs (SQLSTATE 28000, "no permission for …").
+    bool isAccessDenied() const;
+    // The connection to the database is gone (SQLSTATE class 08: network, shutdown).
+    bool isConnectionLost() const;
 
     const char* what() const noexcept override { return what_.constData(); }
 

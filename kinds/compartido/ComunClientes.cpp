@@ -159,8 +159,9 @@ qd::DatosDefectoClientes ComunClientes::datosDefectoPorCodigo(const QString& gru
         QList<QVariant> fila;
         try {
             fila = filaDefecto(d, cual, codigo.trimmed(), id, id2);
-        } catch (const qd::fb::Error&) {
+        } catch (const qd::fb::Error& e) {
             if (codigo.trimmed().isEmpty()) throw;
+            TDatos::Exigir_Busqueda_Posible(e);
             // A code longer than the column is no code of the table.
         }
         if (fila.isEmpty()) {

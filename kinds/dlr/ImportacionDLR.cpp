@@ -248,7 +248,8 @@ ImportacionDLR::ResumenDLR ImportacionDLR::Procesar_AlbaranesDLR(bool Importar) 
                     serie = pedido.left(n);
                     numero = QString::number(num);
                 }
-            } catch (const qd::fb::Error&) {
+            } catch (const qd::fb::Error& e) {
+                TDatos::Exigir_Busqueda_Posible(e);
                 // A series longer than the column is no series: not found.
             }
         }

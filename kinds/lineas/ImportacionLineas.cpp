@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <QStringConverter>
@@ -926,6 +927,9 @@ ImportacionLineas::ResumenLineas ImportacionLineas::confirmarLineas(const Opcion
                 ultima = traspaso.numeroLinea;
             } catch (const std::exception& e) {
                 ultima = -1; // what the failed line left in the note is read again
+                // The line-incidence file lists every line not transferred, this one with the
+                // database's reason.
+                log << Linea_Incidencia_LAVC(venta) + QStringLiteral(" Error: ") + TDatos::Texto_Error(e);
                 // Keep going: the engine undoes the whole line (its savepoint) and lists it.
                 if (d.motorEnCurso() && d.motorEnCurso()->opciones().continuar) throw;
                 // The line is not written: what it wrote before the failing step (the line, its
@@ -984,6 +988,8 @@ ImportacionLineas::ResumenLineas ImportacionLineas::confirmarLineas(const Opcion
                                  : QStringLiteral("-- INCIDENCIAS LÍNEAS ALBARAN DE COMPRA --"),
                            Cabecera_Incidencias_LAVC(venta, BuscarArticuloPorIncidencias), QString()};
         lineas << log;
+        // A link at the file's name is replaced, never followed: whatever it points to is left alone.
+        if (QFileInfo(res.FicheroIncidencias).isSymLink()) QFile::remove(res.FicheroIncidencias);
         QFile f(res.FicheroIncidencias);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             QStringEncoder latin1(QStringConverter::Latin1);
@@ -1006,7 +1012,8 @@ ImportacionLineas::ResumenLineas ImportacionLineas::confirmarLineas(const Opcion
         if (d.IBTransaction1.active()) d.IBTransaction1.commitRetaining();
         res.Recalculado = true;
     }
-    res.texto = QStringLiteral("Importación de líneas TERMINADA\r\n\r\n") + res.texto;
+    // A cancelled run did not end: its summary says so, not "TERMINADA".
+    if (!fin.cancelado) res.texto = QStringLiteral("Importación de líneas TERMINADA\r\n\r\n") + res.texto;
     if (!res.FicheroIncidencias.isEmpty())
         res.texto += QStringLiteral("\r\nLíneas no traspasadas en %1").arg(res.FicheroIncidencias);
     d.canal().message(qd::MessageKind::Information, res.texto);

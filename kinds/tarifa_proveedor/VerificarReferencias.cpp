@@ -396,6 +396,9 @@ ImportacionTarifaProveedor::verificarReferenciasExcel(const QString& fichero,
                                     hoja.text(R, colNombre).trimmed().toUpper().left(50));
                     ds.setValue(QStringLiteral("VERIFICADO_SN"), 1);
                     ds.setValue(QStringLiteral("ENCONTRADO_SN"), 1);
+                    // Found in the supplier's workbook: offered for the web catalogue (the user
+                    // may clear the mark before "&Actualizar").
+                    ds.setValue(QStringLiteral("CATALOGO_WEB"), 1);
                     ds.post();
                     ++r.Encontrados;
                 } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // qdimport --kind tarifa-proveedor: the supplier price-list page's options on the command line,
 // the column links as the linking window leaves them (--enlace "TITULO=CAMPO,…").
 #include <cstdio>
+#include <memory>
 
 #include "ImportacionTarifaProveedor.h"
 #include "ListaProveedor.h"
@@ -70,14 +71,17 @@ Pasos preparar(TDatos& d, const QCommandLineParser& p) {
     const bool cambios = p.isSet(QStringLiteral("mostrar-cambios"));
 
     auto k = std::make_shared<ImportacionTarifaProveedor>(d);
-    return Pasos{[k, o, cambios](const QString& libro) mutable {
-                     o.Fichero = libro;
-                     const int n = k->cargarTarifaProveedor(libro, o);
+    // One set of options for both steps: the workbook's path the load learns is the one the
+    // confirmation writes in the supplier records' observations.
+    auto opciones = std::make_shared<qd::OpcionesTarifaProveedor>(std::move(o));
+    return Pasos{[k, opciones, cambios](const QString& libro) {
+                     opciones->Fichero = libro;
+                     const int n = k->cargarTarifaProveedor(libro, *opciones);
                      if (cambios) mostrarCambios(*k);
                      return n;
                  },
-                 [k, o](const qd::OpcionesMotor& motor) mutable {
-                     return k->confirmarTarifaProveedor(o, motor).motor;
+                 [k, opciones](const qd::OpcionesMotor& motor) {
+                     return k->confirmarTarifaProveedor(*opciones, motor).motor;
                  }};
 }
 

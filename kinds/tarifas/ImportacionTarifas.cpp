@@ -171,10 +171,11 @@ ImportacionTarifas::ResumenTarifas ImportacionTarifas::InsertarTarifas(const Opc
             id = articulo.eof() || articulo.field(0).isNull() ? 0 : int(articulo.field(0).asInt());
             iva = articulo.eof() ? 0 : articulo.field(1).asVariant().toDouble();
             articulo.close();
-        } catch (const qd::fb::Error&) {
+        } catch (const qd::fb::Error& e) {
             // A code the database cannot even hold (a character outside its character set) is
             // the code of no article: this row is not found, the run goes on.
             articulo.close();
+            TDatos::Exigir_Busqueda_Posible(e);
             id = 0;
         }
         if (id == 0) {

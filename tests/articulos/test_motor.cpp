@@ -208,6 +208,31 @@ TEST(MotorArticulos, FilaRechazada) {
     }
 }
 
+// Cancelled half-way: the rows written stay, the summary says the user cancelled, and every row not
+// reached is listed as not written with the row the run stopped after.
+TEST(MotorArticulos, CanceladaAMitadListaLoQueNoSeEscribio) {
+    QTemporaryDir dir;
+    const QString libro = libroConFilaRechazada(dir);
+    qd::test::TempDatabase db;
+    Importacion im(db);
+    Conexion c(db);
+    c.articulos.cargarArticulos(libro, im.o);
+    c.canal.cancelAfterEvents(4, &c.d.Abortar_Proceso);
+    const auto r = c.articulos.confirmarArticulos(im.o, im.campos);
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("Proceso cancelado por el usuario."))) << r.texto.toStdString();
+    EXPECT_FALSE(r.texto.contains(QStringLiteral("Proceso terminado."))) << r.texto.toStdString();
+    auto a = db.attach();
+    const qint64 escritas = numero(*a, QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE CODIGO STARTING WITH 'Q'"));
+    ASSERT_GT(escritas, 0);
+    ASSERT_LT(escritas, 10);
+    ASSERT_EQ(c.d.Filas_No_Escritas.size(), size_t(10 - escritas));
+    for (size_t k = 0; k < c.d.Filas_No_Escritas.size(); ++k) {
+        EXPECT_EQ(c.d.Filas_No_Escritas[k].fila, int(escritas + 2 + qint64(k)));
+        EXPECT_TRUE(c.d.Filas_No_Escritas[k].motivo.contains(QStringLiteral("se canceló tras la fila")))
+            << c.d.Filas_No_Escritas[k].motivo.toStdString();
+    }
+}
+
 // Another program holding an article's record: with keep going the conflict is a row with errors
 // that names the workbook row and the code, and the other rows are written; without it, the
 // stopping error names them.
@@ -320,6 +345,69 @@ TEST(QdimportMotor, ContinuarTerminaConCodigoTres) {
     auto a = db.attach();
     EXPECT_EQ(numero(*a, QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE CODIGO STARTING WITH 'Q'")),
               10);
+}
+
+// Bulk commits of 1,000 rows, the importer killed (SIGKILL) half-way: the history knows the last
+// row it committed, and --continuar-ejecucion writes the rest only: a row committed before the kill
+// and changed since by someone else is not written again. The finished continuation cannot be
+// continued a second time.
+TEST(QdimportMotor, LoteMatadoAMitadYContinuado) {
+    QTemporaryDir dir;
+    qd::test::TempDatabase db;
+    const QString libro = dir.filePath(QStringLiteral("grande.csv"));
+    {
+        QByteArray texto = "CODIGO;NOMBRE\n";
+        for (int i = 0; i < 20000; ++i)
+            texto += QStringLiteral("K%1;Articulo %2\n").arg(i, 6, 10, QLatin1Char('0')).arg(i).toLatin1();
+        QFile f(libro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    const QStringList argumentos = argumentosBase(db, dir)
+                                   << QStringLiteral("--lote") << QStringLiteral("1000") << libro;
+    {
+        QProcess p;
+        p.start(QStringLiteral(QD_QDIMPORT), argumentos);
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray salida;
+        while (!salida.contains("Guardadas 3000 filas") && p.state() == QProcess::Running)
+            if (p.waitForReadyRead(60000)) salida += p.readAllStandardOutput();
+        ASSERT_TRUE(salida.contains("Guardadas 3000 filas")) << salida.constData();
+        p.kill(); // SIGKILL
+        p.waitForFinished();
+    }
+    const QString contar = QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE CODIGO STARTING WITH 'K'");
+    qint64 hechos = 0;
+    int id = 0;
+    {
+        auto a = db.attach();
+        hechos = numero(*a, contar);
+        ASSERT_GE(hechos, 3000);
+        const auto h = consultar(*a, QStringLiteral("SELECT MAX(ID) FROM QD_HISTORIAL"));
+        id = h.value(0).value(0).toInt();
+        EXPECT_EQ(numero(*a, QStringLiteral("SELECT FILA_HECHA FROM QD_HISTORIAL WHERE ID = %1").arg(id)),
+                  hechos + 1) << "the last workbook row committed (the titles are row 1)";
+        ejecutar(*a, QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'Cambiado' WHERE CODIGO = 'K000000'"));
+    }
+    const QStringList continuar{QStringLiteral("--database"), db.path(), QStringLiteral("--continuar-ejecucion"),
+                                QString::number(id)};
+    QString salida;
+    ASSERT_EQ(qdimport(continuar, &salida), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("Filas ya hechas por la importación que se continúa: %1").arg(hechos)))
+        << salida.toStdString();
+    auto a = db.attach();
+    EXPECT_EQ(numero(*a, contar), 20000);
+    EXPECT_EQ(numero(*a, QStringLiteral(
+                             "SELECT COUNT(DISTINCT CODIGO) FROM ARTICULOS WHERE CODIGO STARTING WITH 'K'")),
+              20000);
+    EXPECT_EQ(consultar(*a, QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE CODIGO = 'K000000'"))
+                  .value(0)
+                  .value(0)
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("Cambiado"));
+    EXPECT_EQ(qdimport(continuar, &salida), 2) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("ya se continuó hasta el final"))) << salida.toStdString();
 }
 
 // Bulk commits of 1,000 rows, the importer killed (SIGKILL) half-way: the database opens with whole

@@ -36,6 +36,7 @@ TEST(SelectorFichero, TheFileToLoadIsThePathInTheBox) {
         {libro, libro, ""},
         {"  " + libro + " ", libro, ""},
         {"~/libro.xlsx", libro, ""},
+        {"\"" + libro + "\"", libro, ""}, // copied with its quotes
         {dir.filePath("falta.xlsx"), "", "No existe el fichero «" + dir.filePath("falta.xlsx") + "»"},
         {dir.path(), "", "«" + dir.path() + "» no es un fichero"},
         {"", "", ""}, // the caller opens the dialog

@@ -335,6 +335,66 @@ TEST(IntegridadLibro, TituloRepetidoYLanzamientoEquivocadoNoEscribenNada) {
         << r.salida.toStdString();
 }
 
+// A database that cannot be opened is told in Spanish with its cause and what to do; the engine's
+// own text follows as detail.
+TEST(IntegridadConexion, ElErrorDeConexionDiceLaCausaEnCastellano) {
+    QTemporaryDir dir;
+    const QString libro = dir.filePath(QStringLiteral("a.xlsx"));
+    qd::test::escribirLibro(libro, kArticuloAntes);
+    const QString texto = dir.filePath(QStringLiteral("texto.fdb"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    qd::test::TempDatabase enUso;
+    const auto abierta = enUso.attach(); // held by this process: an embedded engine locks the file
+    const struct {
+        QString bd;
+        QString causa;
+    } casos[] = {
+        {dir.filePath(QStringLiteral("no-existe.fdb")), QStringLiteral("el fichero no existe")},
+        {texto, QStringLiteral("no es una base de datos")},
+        {enUso.path(), QStringLiteral("la está usando otro programa")},
+    };
+    for (const auto& c : casos) {
+        const Resultado r = qdimport(c.bd, kArticulos, libro);
+        EXPECT_EQ(r.codigo, 2) << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("Error al conectar con ") + c.bd)) << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("No se ha podido abrir la base de datos: ") + c.causa))
+            << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("Detalle: "))) << r.salida.toStdString();
+    }
+}
+
+// A user who may not read a table of codes is told so: the code is not reported as one that does
+// not exist, and nothing is written.
+TEST(IntegridadConexion, SinPermisoDeLecturaNoEsUnCodigoQueNoExiste) {
+    qd::test::TempDatabase db;
+    {
+        auto c = db.attach();
+        qd::test::ejecutar(
+            *c, QStringLiteral(
+                    "EXECUTE BLOCK AS DECLARE n VARCHAR(63); BEGIN "
+                    "FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                    "INTO :n DO EXECUTE STATEMENT 'GRANT ALL ON ' || n || ' TO PEPE'; "
+                    "FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                    "INTO :n DO EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE ' || n || ' TO PEPE'; "
+                    "FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                    "INTO :n DO EXECUTE STATEMENT 'GRANT USAGE ON GENERATOR ' || n || ' TO PEPE'; END"));
+        qd::test::ejecutar(*c, QStringLiteral("REVOKE SELECT ON FAMILIASARTICULOS FROM PEPE"));
+    }
+    QTemporaryDir dir;
+    const QString libro = dir.filePath(QStringLiteral("a.xlsx"));
+    qd::test::escribirLibro(libro, kArticuloAntes);
+    const Resultado r =
+        qdimport(db.path(), kArticulos + QStringList{QStringLiteral("--usuario"), QStringLiteral("PEPE")}, libro);
+    EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("no tiene permiso"))) << r.salida.toStdString();
+    EXPECT_FALSE(r.salida.contains(QStringLiteral("no existe"))) << r.salida.toStdString();
+    EXPECT_TRUE(consultar(*db.attach(), QStringLiteral("SELECT 1 FROM ARTICULOS WHERE CODIGO = 'ZT1'")).isEmpty());
+}
+
 } // namespace
 
 namespace {

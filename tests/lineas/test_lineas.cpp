@@ -543,35 +543,46 @@ TEST(LotesYSeries, SalesLotsAndSerialNumbers) {
 }
 
 // A line whose lot cannot be stored ("€" is not in the database's character set) is not written at
-// all: no line, no stock movement, no stock change stays behind, and it is counted and named; the
-// next line is written. Run twice, the failed line is still not there and the good one is there twice
-// (a second run of the same workbook is its own matter).
+// all: no line, no stock movement, no stock change stays behind, and it is counted, named and listed
+// in the line-incidence file with the database's reason; the next line is written. The same whether
+// the run stops at the error or keeps going (a second run of the same workbook is its own matter).
 TEST(ImportarLineas, ALineThatFailsHalfWayLeavesNoTrace) {
-    Conexion x("LAV", 5);
-    const auto lineas = [&x] {
-        return x.filas(QStringLiteral("SELECT COUNT(*) FROM LINEASALBARANVENTA WHERE ALBARANVENTA = 5"))[0][0]
-            .toInt();
-    };
-    const auto stock = [&x](int articulo) {
-        return x
-            .filas(QStringLiteral("SELECT COALESCE(SUM(STOCKACTUAL1), 0) FROM ARTICULOSALMACEN WHERE "
-                                  "ARTICULOCARACTERISTICA = %1")
-                       .arg(articulo))[0][0]
-            .toDouble();
-    };
-    const int antes = lineas();
-    const double stock3 = stock(3);
-    x.cargar({{Q("CODIGO"), Q("CANTIDAD1"), Q("PRECIO"), Q("LOTE")},
-              {Q("10003"), 2.0, 5.0, Q("L\u20ac")},
-              {Q("10001"), 1.0, 10.0, QVariant()}},
-             0);
-    const qd::ResumenLineas r = x.lineas.confirmarLineas(x.opciones(0));
-    EXPECT_EQ(r.Escritas, 1);
-    EXPECT_EQ(r.ConErrores, 1);
-    EXPECT_EQ(lineas(), antes + 1) << "only the good line";
-    EXPECT_DOUBLE_EQ(stock(3), stock3) << "the failed line's stock movement is gone with it";
-    ASSERT_EQ(x.d.Filas_No_Escritas.size(), 1u);
-    EXPECT_EQ(x.d.Filas_No_Escritas[0].fila, 2);
+    for (const bool continuar : {false, true}) {
+        SCOPED_TRACE(continuar ? "--continuar" : "se detiene");
+        Conexion x("LAV", 5);
+        const auto lineas = [&x] {
+            return x.filas(QStringLiteral("SELECT COUNT(*) FROM LINEASALBARANVENTA WHERE ALBARANVENTA = 5"))[0][0]
+                .toInt();
+        };
+        const auto stock = [&x](int articulo) {
+            return x
+                .filas(QStringLiteral("SELECT COALESCE(SUM(STOCKACTUAL1), 0) FROM ARTICULOSALMACEN WHERE "
+                                      "ARTICULOCARACTERISTICA = %1")
+                           .arg(articulo))[0][0]
+                .toDouble();
+        };
+        const int antes = lineas();
+        const double stock3 = stock(3);
+        x.cargar({{Q("CODIGO"), Q("CANTIDAD1"), Q("PRECIO"), Q("LOTE")},
+                  {Q("10003"), 2.0, 5.0, Q("L\u20ac")},
+                  {Q("10001"), 1.0, 10.0, QVariant()}},
+                 0);
+        qd::OpcionesMotor motor;
+        motor.continuar = continuar;
+        const qd::ResumenLineas r = x.lineas.confirmarLineas(x.opciones(0), motor);
+        EXPECT_EQ(r.Escritas, 1);
+        EXPECT_EQ(r.ConErrores, 1);
+        EXPECT_EQ(lineas(), antes + 1) << "only the good line";
+        EXPECT_DOUBLE_EQ(stock(3), stock3) << "the failed line's stock movement is gone with it";
+        ASSERT_EQ(x.d.Filas_No_Escritas.size(), 1u);
+        EXPECT_EQ(x.d.Filas_No_Escritas[0].fila, 2);
+        QFile f(r.FicheroIncidencias);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the line-incidence file";
+        const QString texto = QString::fromLatin1(f.readAll());
+        EXPECT_TRUE(texto.contains(QStringLiteral("10003"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral(" Error: "))) << texto.toStdString();
+        EXPECT_TRUE(r.texto.startsWith(QStringLiteral("Importación de líneas TERMINADA"))) << r.texto.toStdString();
+    }
 }
 
 // The same workbook, renamed, imported again into the same note: its rows are left out (asked

@@ -310,6 +310,9 @@ TEST(TarifaProveedor, QdimportDejaLaMismaBaseDeDatos) {
     ASSERT_EQ(codigoSalida, 3) << salida.toStdString(); // a reference the supplier has not: a row not written
     EXPECT_TRUE(salida.contains(QStringLiteral("PRECIO 50.00 -> 100.00"))) << salida.toStdString();
     Fixture::esperarMismasTablas(propio, cli);
+    // The observations name the workbook in both runs (the confirmation's options know its path).
+    EXPECT_TRUE(cli.ficha(cli.a).value(7).toString().endsWith(QStringLiteral("] ") + cli.libro))
+        << cli.ficha(cli.a).value(7).toString().toStdString();
 }
 
 } // namespace

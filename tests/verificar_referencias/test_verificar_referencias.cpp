@@ -97,7 +97,7 @@ TEST(VerificarReferencias, PasoExcelMarcaEncontradasVerificadasYDiferentes) {
         EXPECT_EQ(valor(ds, "ENCONTRADO_SN").toInt(), k.encontrado ? 1 : 0);
         EXPECT_EQ(valor(ds, "VERIFICADO_SN").toInt(), k.encontrado ? 1 : 0);
         EXPECT_EQ(valor(ds, "MANUAL_SN").toInt(), k.encontrado ? 1 : 0);
-        EXPECT_EQ(valor(ds, "CATALOGO_WEB").toInt(), 0); // the record's mark, untouched
+        EXPECT_EQ(valor(ds, "CATALOGO_WEB").toInt(), k.encontrado ? 1 : 0); // found: offered for the web
         EXPECT_EQ(valor(ds, "REFERENCIA_PROVEEDOR").toString(), k.referencia);
         EXPECT_EQ(valor(ds, "EXCEL_REFERENCIA_PROVEEDOR").toString(), k.excelReferencia);
         EXPECT_EQ(valor(ds, "EXCEL_CODIGOEAN").toString(), k.excelEan);
