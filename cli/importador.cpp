@@ -155,14 +155,16 @@ QStringList argumentosContinuacion(const QCommandLineParser& p, int id) {
     if (datos.Usuario == QLatin1String("SYSDBA")) datos.actualizarEsquema();
     QList<QVariantList> filas;
     try {
-        filas = consultaHistorial(datos.IBDatabase,
-                                  QStringLiteral("SELECT TIPO, LIBRO, SHA256, ARGUMENTOS, ESTADO, FILA_HECHA, "
-                                                 "SIMULADA FROM QD_HISTORIAL WHERE ID = :Id"),
-                                  {{QStringLiteral("Id"), id}});
+        filas =
+            consultaHistorial(datos.IBDatabase,
+                              QStringLiteral("SELECT TIPO, LIBRO, SHA256, ARGUMENTOS, ESTADO, FILA_HECHA, "
+                                             "SIMULADA FROM QD_HISTORIAL WHERE ID = :Id"),
+                              {{QStringLiteral("Id"), id}});
     } catch (const std::exception& e) {
         throw ErrorOpciones(QStringLiteral("no se puede leer el historial: ") + TDatos::Texto_Error(e));
     }
-    if (filas.isEmpty()) throw ErrorOpciones(QStringLiteral("no existe la importación %1 en el historial").arg(id));
+    if (filas.isEmpty())
+        throw ErrorOpciones(QStringLiteral("no existe la importación %1 en el historial").arg(id));
     const QVariantList& f = filas.first();
     const QString tipo = f.value(0).toString().trimmed();
     const QString libro = f.value(1).toString();
@@ -182,19 +184,20 @@ QStringList argumentosContinuacion(const QCommandLineParser& p, int id) {
          {QStringLiteral("Terminada"), qd::textoEstado(qd::EstadoImportacion::Terminada)},
          {QStringLiteral("ConFilas"), qd::textoEstado(qd::EstadoImportacion::ConFilasNoEscritas)}});
     if (!siguiente.isEmpty())
-        throw ErrorOpciones(
-            no + QStringLiteral("ya se continuó hasta el final en la importación %1.").arg(siguiente[0][0].toInt()));
+        throw ErrorOpciones(no + QStringLiteral("ya se continuó hasta el final en la importación %1.")
+                                     .arg(siguiente[0][0].toInt()));
     if (tipo == QLatin1String("dlr"))
-        throw ErrorOpciones(no + QStringLiteral("un informe DLR se procesa por albaranes; vuelva a importarlo "
-                                                "(los albaranes completados no se repiten)."));
+        throw ErrorOpciones(no +
+                            QStringLiteral("un informe DLR se procesa por albaranes; vuelva a importarlo "
+                                           "(los albaranes completados no se repiten)."));
     if (f.value(3).isNull())
         throw ErrorOpciones(no + QStringLiteral("no guarda sus opciones (se hizo desde la ventana o con una "
                                                 "versión anterior); vuelva a importar el libro."));
     if (!QFileInfo(libro).isFile())
         throw ErrorOpciones(no + QStringLiteral("el libro «%1» ya no está.").arg(libro));
     if (huellaLibro(libro) != f.value(2).toString().trimmed().toLatin1())
-        throw ErrorOpciones(no + QStringLiteral("el libro «%1» ha cambiado desde entonces; vuelva a importarlo.")
-                                     .arg(libro));
+        throw ErrorOpciones(
+            no + QStringLiteral("el libro «%1» ha cambiado desde entonces; vuelva a importarlo.").arg(libro));
     const QJsonArray guardados = QJsonDocument::fromJson(f.value(3).toString().toUtf8()).array();
     QStringList r;
     for (const QJsonValue& v : guardados)
@@ -226,15 +229,16 @@ void guardarArgumentos(TDatos& d, int id, const QStringList& argumentos, int con
     try {
         // A continuation starts where the run it continues stopped: killed before its first row,
         // it is continued from there again.
-        consultaHistorial(d.IBDatabase,
-                          QStringLiteral("UPDATE QD_HISTORIAL SET ARGUMENTOS = :Argumentos, CONTINUA = :Continua, "
-                                         "FILA_HECHA = :Hecha WHERE ID = :Id"),
-                          {{QStringLiteral("Argumentos"),
-                            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(argumentos))
-                                                  .toJson(QJsonDocument::Compact))},
-                           {QStringLiteral("Continua"), continua > 0 ? QVariant(continua) : QVariant()},
-                           {QStringLiteral("Hecha"), desdeFila > 1 ? QVariant(desdeFila - 1) : QVariant()},
-                           {QStringLiteral("Id"), id}});
+        consultaHistorial(
+            d.IBDatabase,
+            QStringLiteral("UPDATE QD_HISTORIAL SET ARGUMENTOS = :Argumentos, CONTINUA = :Continua, "
+                           "FILA_HECHA = :Hecha WHERE ID = :Id"),
+            {{QStringLiteral("Argumentos"),
+              QString::fromUtf8(
+                  QJsonDocument(QJsonArray::fromStringList(argumentos)).toJson(QJsonDocument::Compact))},
+             {QStringLiteral("Continua"), continua > 0 ? QVariant(continua) : QVariant()},
+             {QStringLiteral("Hecha"), desdeFila > 1 ? QVariant(desdeFila - 1) : QVariant()},
+             {QStringLiteral("Id"), id}});
     } catch (const std::exception&) {
     }
 }

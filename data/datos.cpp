@@ -113,9 +113,10 @@ QString TDatos::Texto_Error_Conexion(const qd::fb::Error& e) {
     const QString no = QStringLiteral("No se ha podido abrir la base de datos: ");
     if (dice("already opened") || dice("lock time-out") || dice("Device or resource busy") ||
         dice("lock manager"))
-        return no + QStringLiteral("la está usando otro programa (otra ventana del módulo o un proceso que la "
-                                   "tiene abierta en exclusiva). Cierre ese programa y vuelva a intentarlo; si "
-                                   "varios usuarios deben trabajar a la vez, use un servidor Firebird.");
+        return no +
+               QStringLiteral("la está usando otro programa (otra ventana del módulo o un proceso que la "
+                              "tiene abierta en exclusiva). Cierre ese programa y vuelva a intentarlo; si "
+                              "varios usuarios deben trabajar a la vez, use un servidor Firebird.");
     if (dice("No such file") || dice("cannot find") || dice("not found"))
         return no + QStringLiteral("el fichero no existe. Compruebe la ruta de la base de datos con la que "
                                    "se abre el módulo desde la aplicación.");
@@ -129,8 +130,9 @@ QString TDatos::Texto_Error_Conexion(const qd::fb::Error& e) {
         return no + QStringLiteral("el fichero no es una base de datos que este programa pueda abrir. "
                                    "Compruebe la ruta de la base de datos.");
     if (dice("network request") || dice("Connection refused") || dice("host"))
-        return no + QStringLiteral("no se puede llegar al servidor. Compruebe que el servidor está en marcha y "
-                                   "que la red funciona.");
+        return no +
+               QStringLiteral("no se puede llegar al servidor. Compruebe que el servidor está en marcha y "
+                              "que la red funciona.");
     return no + QStringLiteral("la base de datos ha devuelto un error. Consulte el detalle con el "
                                "administrador.");
 }

@@ -814,7 +814,8 @@ QString TDatos::Terminar_Resumen(const QString& cuentas, bool cancelado, qd::Res
                                : QStringLiteral("Proceso terminado.")) +
                     QStringLiteral("\r\n\r\nResumen del proceso:\r\n") + cuentas;
     if (Filas_Ya_Hechas > 0)
-        texto += QStringLiteral("\r\nFilas ya hechas por la importación que se continúa: %1").arg(Filas_Ya_Hechas);
+        texto +=
+            QStringLiteral("\r\nFilas ya hechas por la importación que se continúa: %1").arg(Filas_Ya_Hechas);
     if (motor_) {
         if (resultado) *resultado = motor_->resultado();
         texto = motor_->resumen(texto);

@@ -90,9 +90,9 @@ private:
     ResultadoMotor resultado_;
     bool enFila_ = false;
     bool errorEnFila_ = false;
-    int filas_ = 0;      // rows begun
-    int sinGuardar_ = 0; // rows since the last commit
-    int guardadas_ = 0;  // rows committed so far (bulk commits)
+    int filas_ = 0;             // rows begun
+    int sinGuardar_ = 0;        // rows since the last commit
+    int guardadas_ = 0;         // rows committed so far (bulk commits)
     int filaEnCurso_ = 0;       // the workbook row of the row in progress
     int ultimaHecha_ = 0;       // the last workbook row finished
     int avanceAnotado_ = 0;     // the row anotarAvance() recorded last

@@ -219,10 +219,12 @@ TEST(MotorArticulos, CanceladaAMitadListaLoQueNoSeEscribio) {
     c.articulos.cargarArticulos(libro, im.o);
     c.canal.cancelAfterEvents(4, &c.d.Abortar_Proceso);
     const auto r = c.articulos.confirmarArticulos(im.o, im.campos);
-    EXPECT_TRUE(r.texto.contains(QStringLiteral("Proceso cancelado por el usuario."))) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("Proceso cancelado por el usuario.")))
+        << r.texto.toStdString();
     EXPECT_FALSE(r.texto.contains(QStringLiteral("Proceso terminado."))) << r.texto.toStdString();
     auto a = db.attach();
-    const qint64 escritas = numero(*a, QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE CODIGO STARTING WITH 'Q'"));
+    const qint64 escritas =
+        numero(*a, QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE CODIGO STARTING WITH 'Q'"));
     ASSERT_GT(escritas, 0);
     ASSERT_LT(escritas, 10);
     ASSERT_EQ(c.d.Filas_No_Escritas.size(), size_t(10 - escritas));
@@ -386,26 +388,31 @@ TEST(QdimportMotor, LoteMatadoAMitadYContinuado) {
         const auto h = consultar(*a, QStringLiteral("SELECT MAX(ID) FROM QD_HISTORIAL"));
         id = h.value(0).value(0).toInt();
         EXPECT_EQ(numero(*a, QStringLiteral("SELECT FILA_HECHA FROM QD_HISTORIAL WHERE ID = %1").arg(id)),
-                  hechos + 1) << "the last workbook row committed (the titles are row 1)";
+                  hechos + 1)
+            << "the last workbook row committed (the titles are row 1)";
         ejecutar(*a, QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'Cambiado' WHERE CODIGO = 'K000000'"));
     }
-    const QStringList continuar{QStringLiteral("--database"), db.path(), QStringLiteral("--continuar-ejecucion"),
-                                QString::number(id)};
+    const QStringList continuar{QStringLiteral("--database"), db.path(),
+                                QStringLiteral("--continuar-ejecucion"), QString::number(id)};
     QString salida;
     ASSERT_EQ(qdimport(continuar, &salida), 0) << salida.toStdString();
-    EXPECT_TRUE(salida.contains(QStringLiteral("Filas ya hechas por la importación que se continúa: %1").arg(hechos)))
+    EXPECT_TRUE(
+        salida.contains(QStringLiteral("Filas ya hechas por la importación que se continúa: %1").arg(hechos)))
         << salida.toStdString();
-    auto a = db.attach();
-    EXPECT_EQ(numero(*a, contar), 20000);
-    EXPECT_EQ(numero(*a, QStringLiteral(
-                             "SELECT COUNT(DISTINCT CODIGO) FROM ARTICULOS WHERE CODIGO STARTING WITH 'K'")),
-              20000);
-    EXPECT_EQ(consultar(*a, QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE CODIGO = 'K000000'"))
-                  .value(0)
-                  .value(0)
-                  .toString()
-                  .trimmed(),
-              QStringLiteral("Cambiado"));
+    {
+        auto a = db.attach();
+        EXPECT_EQ(numero(*a, contar), 20000);
+        EXPECT_EQ(
+            numero(*a, QStringLiteral(
+                           "SELECT COUNT(DISTINCT CODIGO) FROM ARTICULOS WHERE CODIGO STARTING WITH 'K'")),
+            20000);
+        EXPECT_EQ(consultar(*a, QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE CODIGO = 'K000000'"))
+                      .value(0)
+                      .value(0)
+                      .toString()
+                      .trimmed(),
+                  QStringLiteral("Cambiado"));
+    }
     EXPECT_EQ(qdimport(continuar, &salida), 2) << salida.toStdString();
     EXPECT_TRUE(salida.contains(QStringLiteral("ya se continuó hasta el final"))) << salida.toStdString();
 }

@@ -11,6 +11,8 @@
 
 #include "ConsultasPrueba.h"
 #include "FbAttachment.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
 #include "LibroPrueba.h"
 #include "TempDatabase.h"
 #include "Workbook.h"
@@ -354,13 +356,14 @@ TEST(IntegridadConexion, ElErrorDeConexionDiceLaCausaEnCastellano) {
         QString causa;
     } casos[] = {
         {dir.filePath(QStringLiteral("no-existe.fdb")), QStringLiteral("el fichero no existe")},
-        {texto, QStringLiteral("no es una base de datos")},
+        {texto, QStringLiteral("el fichero no es una base de datos")},
         {enUso.path(), QStringLiteral("la está usando otro programa")},
     };
     for (const auto& c : casos) {
         const Resultado r = qdimport(c.bd, kArticulos, libro);
         EXPECT_EQ(r.codigo, 2) << r.salida.toStdString();
-        EXPECT_TRUE(r.salida.contains(QStringLiteral("Error al conectar con ") + c.bd)) << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("Error al conectar con ") + c.bd))
+            << r.salida.toStdString();
         EXPECT_TRUE(r.salida.contains(QStringLiteral("No se ha podido abrir la base de datos: ") + c.causa))
             << r.salida.toStdString();
         EXPECT_TRUE(r.salida.contains(QStringLiteral("Detalle: "))) << r.salida.toStdString();
@@ -373,26 +376,36 @@ TEST(IntegridadConexion, SinPermisoDeLecturaNoEsUnCodigoQueNoExiste) {
     qd::test::TempDatabase db;
     {
         auto c = db.attach();
-        qd::test::ejecutar(
-            *c, QStringLiteral(
-                    "EXECUTE BLOCK AS DECLARE n VARCHAR(63); BEGIN "
-                    "FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                    "INTO :n DO EXECUTE STATEMENT 'GRANT ALL ON ' || n || ' TO PEPE'; "
-                    "FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                    "INTO :n DO EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE ' || n || ' TO PEPE'; "
-                    "FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                    "INTO :n DO EXECUTE STATEMENT 'GRANT USAGE ON GENERATOR ' || n || ' TO PEPE'; END"));
+        // The block's own variables are not parameters of the statement.
+        qd::fb::Transaction t(c.get());
+        qd::fb::Statement s(c.get(), &t);
+        s.setParamCheck(false);
+        s.setSql(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE n VARCHAR(63); BEGIN "
+            "FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, "
+            "0) = 0 "
+            "INTO :n DO EXECUTE STATEMENT 'GRANT ALL ON ' || n || ' TO PEPE'; "
+            "FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, "
+            "0) = 0 "
+            "INTO :n DO EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE ' || n || ' TO PEPE'; "
+            "FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, "
+            "0) = 0 "
+            "INTO :n DO EXECUTE STATEMENT 'GRANT USAGE ON GENERATOR ' || n || ' TO PEPE'; END"));
+        s.execute();
+        s.close();
+        t.commit();
         qd::test::ejecutar(*c, QStringLiteral("REVOKE SELECT ON FAMILIASARTICULOS FROM PEPE"));
     }
     QTemporaryDir dir;
     const QString libro = dir.filePath(QStringLiteral("a.xlsx"));
     qd::test::escribirLibro(libro, kArticuloAntes);
-    const Resultado r =
-        qdimport(db.path(), kArticulos + QStringList{QStringLiteral("--usuario"), QStringLiteral("PEPE")}, libro);
+    const Resultado r = qdimport(
+        db.path(), kArticulos + QStringList{QStringLiteral("--usuario"), QStringLiteral("PEPE")}, libro);
     EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains(QStringLiteral("no tiene permiso"))) << r.salida.toStdString();
     EXPECT_FALSE(r.salida.contains(QStringLiteral("no existe"))) << r.salida.toStdString();
-    EXPECT_TRUE(consultar(*db.attach(), QStringLiteral("SELECT 1 FROM ARTICULOS WHERE CODIGO = 'ZT1'")).isEmpty());
+    EXPECT_TRUE(
+        consultar(*db.attach(), QStringLiteral("SELECT 1 FROM ARTICULOS WHERE CODIGO = 'ZT1'")).isEmpty());
 }
 
 } // namespace

@@ -551,7 +551,8 @@ TEST(ImportarLineas, ALineThatFailsHalfWayLeavesNoTrace) {
         SCOPED_TRACE(continuar ? "--continuar" : "se detiene");
         Conexion x("LAV", 5);
         const auto lineas = [&x] {
-            return x.filas(QStringLiteral("SELECT COUNT(*) FROM LINEASALBARANVENTA WHERE ALBARANVENTA = 5"))[0][0]
+            return x
+                .filas(QStringLiteral("SELECT COUNT(*) FROM LINEASALBARANVENTA WHERE ALBARANVENTA = 5"))[0][0]
                 .toInt();
         };
         const auto stock = [&x](int articulo) {
@@ -581,7 +582,8 @@ TEST(ImportarLineas, ALineThatFailsHalfWayLeavesNoTrace) {
         const QString texto = QString::fromLatin1(f.readAll());
         EXPECT_TRUE(texto.contains(QStringLiteral("10003"))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral(" Error: "))) << texto.toStdString();
-        EXPECT_TRUE(r.texto.startsWith(QStringLiteral("Importación de líneas TERMINADA"))) << r.texto.toStdString();
+        EXPECT_TRUE(r.texto.startsWith(QStringLiteral("Importación de líneas TERMINADA")))
+            << r.texto.toStdString();
     }
 }
 
