@@ -68,13 +68,8 @@ QString relsPartOf(const QString& part) {
     return dirOf(part) + "_rels/"_L1 + part.mid(part.lastIndexOf(u'/') + 1) + ".rels"_L1;
 }
 
-QHash<QString, Relationship> readRelationships(const ZipArchive& zip, const QString& sourcePart) {
-    QHash<QString, Relationship> rels;
-    const QString relsPart = relsPartOf(sourcePart);
-    if (!zip.contains(relsPart)) return rels;
-    XmlInput x(zip.read(relsPart), relsPart);
+void readRelationshipList(XmlInput& x, const QString& base, QHash<QString, Relationship>& rels) {
     x.setNamespaces({QLatin1StringView(kPackageRels)});
-    const QString base = dirOf(sourcePart);
     while (x.next()) {
         if (x.isStart() && x.is("Relationship"_L1)) {
             const auto a = x.attributes();
@@ -84,7 +79,29 @@ QHash<QString, Relationship> readRelationships(const ZipArchive& zip, const QStr
                          resolvePart(base, attributeValue(a, "Target"_L1).toString())});
         }
     }
+}
+
+QHash<QString, Relationship> readRelationships(const ZipArchive& zip, const QString& sourcePart) {
+    QHash<QString, Relationship> rels;
+    const QString relsPart = relsPartOf(sourcePart);
+    if (!zip.contains(relsPart)) return rels;
+    XmlInput x(zip.read(relsPart), relsPart);
+    readRelationshipList(x, dirOf(sourcePart), rels);
     return rels;
+}
+
+// The workbook's own relationships, which only point at its parts: when they cannot be read
+// (damaged in the archive), the parts are looked for where every writer puts them.
+QHash<QString, Relationship> readBookRelationships(const ZipArchive& zip, const QString& bookPart,
+                                                   bool& damaged) {
+    damaged = false;
+    try {
+        return readRelationships(zip, bookPart);
+    } catch (const ReadFailure& e) {
+        if (e.kind != Error::Kind::Damaged) throw;
+        damaged = true;
+        return {};
+    }
 }
 
 // The r:id of an element: the id attribute of the relationships namespace (an id of no namespace,
@@ -509,11 +526,16 @@ std::unique_ptr<Workbook> XlsxReader::read(const ZipArchive& zip) {
     if (bookPart.isEmpty()) bookPart = "xl/workbook.xml"_L1;
     if (!zip.contains(bookPart)) throwDamaged(QStringLiteral("falta la parte «%1»").arg(bookPart));
 
-    const auto rels = readRelationships(zip, bookPart);
+    bool relsDamaged = false;
+    const auto rels = readBookRelationships(zip, bookPart, relsDamaged);
     QString stringsPart, stylesPart;
     for (const Relationship& r : rels) {
         if (r.type.endsWith("/sharedStrings"_L1)) stringsPart = r.target;
         if (r.type.endsWith("/styles"_L1)) stylesPart = r.target;
+    }
+    if (relsDamaged) {
+        stringsPart = dirOf(bookPart) + "sharedStrings.xml"_L1;
+        stylesPart = dirOf(bookPart) + "styles.xml"_L1;
     }
 
     struct SheetEntry {
@@ -537,7 +559,12 @@ std::unique_ptr<Workbook> XlsxReader::read(const ZipArchive& zip) {
                     activeTab = t.toInt();
             } else if (x.is("sheet"_L1)) {
                 const auto a = x.attributes();
-                const auto rel = rels.value(relationshipId(a).toString());
+                auto rel = rels.value(relationshipId(a).toString());
+                if (relsDamaged) {
+                    QString id = attributeValue(a, "sheetId"_L1).toString();
+                    if (id.isEmpty()) id = QString::number(entries.size() + 1);
+                    rel = {"/worksheet"_L1, dirOf(bookPart) + "worksheets/sheet"_L1 + id + ".xml"_L1};
+                }
                 entries.push_back({attributeValue(a, "name"_L1).toString(), rel.target,
                                    rel.type.endsWith("/worksheet"_L1) && zip.contains(rel.target)});
                 if (entries.size() > 10000) throwTooLarge(QStringLiteral("demasiadas hojas"));

@@ -365,8 +365,13 @@ qsizetype ZipArchive::EntryStream::inflateSome(char* out, qsizetype max) {
                 feed();
                 rc = inflate(zs, Z_FINISH);
             } while (rc == Z_BUF_ERROR && zs->avail_out == 1 && zs->avail_in == 0 && inLeft_ > 0);
-            if (rc != Z_STREAM_END || zs->avail_out == 0)
-                failDamaged(QStringLiteral("«%1» es más largo de lo que declara el directorio"));
+            if (rc != Z_STREAM_END || zs->avail_out == 0) {
+                // Its data goes on past the size the directory declares (a writer's slip that
+                // other readers pass over): the declared size is what is read, and no more. The
+                // checksum, of data that was never what it describes, is not asked for.
+                done_ = true;
+                return 0;
+            }
         } else {
             zs->next_out = reinterpret_cast<Bytef*>(out);
             zs->avail_out = uInt(room);

@@ -477,3 +477,33 @@ TEST(LargeParts, APartReadAsItStreamsMayPassTheCapOfAPartHeldWhole) {
         EXPECT_TRUE(f.detail.contains(u"tasa de compresión")) << f.detail.toStdString();
     }
 }
+
+// A writer's slip: an entry whose compressed data goes on past the size its directory declares.
+// The declared size is what is read; when that leaves the workbook's relationships unreadable, its
+// sheets are found where every writer puts them. The same slip in a sheet is damage, told.
+TEST(ZipSlips, AnEntryLongerThanDeclaredIsReadToItsDeclaredSize) {
+    const auto acortar = [](QByteArray zip, const char* nombre) {
+        // The uncompressed size, in the local header (8 bytes before the name) and in the
+        // directory (22 bytes before it), two bytes short of the data's.
+        for (qsizetype at = zip.indexOf(nombre); at >= 0; at = zip.indexOf(nombre, at + 1)) {
+            const qsizetype campo = zip.at(at - 30) == 'P' && zip.at(at - 29) == 'K' ? at - 8 : at - 22;
+            quint32 v;
+            std::memcpy(&v, zip.constData() + campo, 4);
+            v -= 2;
+            std::memcpy(zip.data() + campo, &v, 4);
+        }
+        return zip;
+    };
+    const QByteArray base =
+        xlsx(worksheet("<row r=\"1\"><c r=\"A1\"><v>42</v></c></row>"), QByteArray(), true);
+    const auto libro =
+        Workbook::fromMemory(acortar(base, "xl/_rels/workbook.xml.rels"), QStringLiteral("a.xlsx"));
+    ASSERT_EQ(libro->sheetCount(), 1);
+    EXPECT_EQ(libro->activeSheet().cell(1, 1).number, 42);
+    try {
+        Workbook::fromMemory(acortar(base, "xl/worksheets/sheet1.xml"), QStringLiteral("b.xlsx"));
+        ADD_FAILURE() << "read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Damaged) << e.message().toStdString();
+    }
+}

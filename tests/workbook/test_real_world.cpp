@@ -112,18 +112,17 @@ TEST(RealWorld, WorkbooksGiveWhatTheirTableSays) {
     }
 }
 
-// Its data inflates to something else than its directory's size and checksum say: damage, not a
-// workbook to read with a made-up part.
-TEST(RealWorld, AnEntryThatInflatesPastItsDeclaredSizeIsDamage) {
+// An entry whose data goes on past the size its directory declares (its workbook relationships):
+// read as the directory declares it, the sheet found where every writer puts it.
+TEST(RealWorld, AnEntryThatInflatesPastItsDeclaredSizeIsRead) {
     const QString path = kFolder + QStringLiteral("/calamine/issue252.xlsx");
     if (!QFileInfo::exists(path)) GTEST_SKIP() << "no " << path.toStdString();
-    try {
-        Workbook::open(path);
-        ADD_FAILURE() << "read";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), Error::Kind::Damaged) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("más largo de lo que declara el directorio")));
-    }
+    const auto wb = Workbook::open(path);
+    ASSERT_EQ(wb->sheetCount(), 1);
+    const Sheet& s = wb->activeSheet();
+    EXPECT_EQ(s.cell(1, 1).text, QStringLiteral("data"));
+    EXPECT_EQ(s.cell(2, 2).number, 1);
+    EXPECT_EQ(s.cell(5, 5).number, 6);
 }
 
 } // namespace
