@@ -17,11 +17,13 @@
 
 #include "BloqueoImportacion.h"
 #include "ConsoleChannel.h"
+#include "DescripcionesTipos.h"
 #include "DeshacerImportacion.h"
 #include "FbApagado.h"
 #include "FilasNoEscritas.h"
 #include "HistorialImportaciones.h"
 #include "ModuleFiles.h"
+#include "Plantilla.h"
 #include "TDatos.h"
 #include "TipoImportacion.h"
 
@@ -155,14 +157,16 @@ QStringList argumentosContinuacion(const QCommandLineParser& p, int id) {
     if (datos.Usuario == QLatin1String("SYSDBA")) datos.actualizarEsquema();
     QList<QVariantList> filas;
     try {
-        filas = consultaHistorial(datos.IBDatabase,
-                                  QStringLiteral("SELECT TIPO, LIBRO, SHA256, ARGUMENTOS, ESTADO, FILA_HECHA, "
-                                                 "SIMULADA FROM QD_HISTORIAL WHERE ID = :Id"),
-                                  {{QStringLiteral("Id"), id}});
+        filas =
+            consultaHistorial(datos.IBDatabase,
+                              QStringLiteral("SELECT TIPO, LIBRO, SHA256, ARGUMENTOS, ESTADO, FILA_HECHA, "
+                                             "SIMULADA FROM QD_HISTORIAL WHERE ID = :Id"),
+                              {{QStringLiteral("Id"), id}});
     } catch (const std::exception& e) {
         throw ErrorOpciones(QStringLiteral("no se puede leer el historial: ") + TDatos::Texto_Error(e));
     }
-    if (filas.isEmpty()) throw ErrorOpciones(QStringLiteral("no existe la importación %1 en el historial").arg(id));
+    if (filas.isEmpty())
+        throw ErrorOpciones(QStringLiteral("no existe la importación %1 en el historial").arg(id));
     const QVariantList& f = filas.first();
     const QString tipo = f.value(0).toString().trimmed();
     const QString libro = f.value(1).toString();
@@ -182,19 +186,20 @@ QStringList argumentosContinuacion(const QCommandLineParser& p, int id) {
          {QStringLiteral("Terminada"), qd::textoEstado(qd::EstadoImportacion::Terminada)},
          {QStringLiteral("ConFilas"), qd::textoEstado(qd::EstadoImportacion::ConFilasNoEscritas)}});
     if (!siguiente.isEmpty())
-        throw ErrorOpciones(
-            no + QStringLiteral("ya se continuó hasta el final en la importación %1.").arg(siguiente[0][0].toInt()));
+        throw ErrorOpciones(no + QStringLiteral("ya se continuó hasta el final en la importación %1.")
+                                     .arg(siguiente[0][0].toInt()));
     if (tipo == QLatin1String("dlr"))
-        throw ErrorOpciones(no + QStringLiteral("un informe DLR se procesa por albaranes; vuelva a importarlo "
-                                                "(los albaranes completados no se repiten)."));
+        throw ErrorOpciones(no +
+                            QStringLiteral("un informe DLR se procesa por albaranes; vuelva a importarlo "
+                                           "(los albaranes completados no se repiten)."));
     if (f.value(3).isNull())
         throw ErrorOpciones(no + QStringLiteral("no guarda sus opciones (se hizo desde la ventana o con una "
                                                 "versión anterior); vuelva a importar el libro."));
     if (!QFileInfo(libro).isFile())
         throw ErrorOpciones(no + QStringLiteral("el libro «%1» ya no está.").arg(libro));
     if (huellaLibro(libro) != f.value(2).toString().trimmed().toLatin1())
-        throw ErrorOpciones(no + QStringLiteral("el libro «%1» ha cambiado desde entonces; vuelva a importarlo.")
-                                     .arg(libro));
+        throw ErrorOpciones(
+            no + QStringLiteral("el libro «%1» ha cambiado desde entonces; vuelva a importarlo.").arg(libro));
     const QJsonArray guardados = QJsonDocument::fromJson(f.value(3).toString().toUtf8()).array();
     QStringList r;
     for (const QJsonValue& v : guardados)
@@ -226,15 +231,16 @@ void guardarArgumentos(TDatos& d, int id, const QStringList& argumentos, int con
     try {
         // A continuation starts where the run it continues stopped: killed before its first row,
         // it is continued from there again.
-        consultaHistorial(d.IBDatabase,
-                          QStringLiteral("UPDATE QD_HISTORIAL SET ARGUMENTOS = :Argumentos, CONTINUA = :Continua, "
-                                         "FILA_HECHA = :Hecha WHERE ID = :Id"),
-                          {{QStringLiteral("Argumentos"),
-                            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(argumentos))
-                                                  .toJson(QJsonDocument::Compact))},
-                           {QStringLiteral("Continua"), continua > 0 ? QVariant(continua) : QVariant()},
-                           {QStringLiteral("Hecha"), desdeFila > 1 ? QVariant(desdeFila - 1) : QVariant()},
-                           {QStringLiteral("Id"), id}});
+        consultaHistorial(
+            d.IBDatabase,
+            QStringLiteral("UPDATE QD_HISTORIAL SET ARGUMENTOS = :Argumentos, CONTINUA = :Continua, "
+                           "FILA_HECHA = :Hecha WHERE ID = :Id"),
+            {{QStringLiteral("Argumentos"),
+              QString::fromUtf8(
+                  QJsonDocument(QJsonArray::fromStringList(argumentos)).toJson(QJsonDocument::Compact))},
+             {QStringLiteral("Continua"), continua > 0 ? QVariant(continua) : QVariant()},
+             {QStringLiteral("Hecha"), desdeFila > 1 ? QVariant(desdeFila - 1) : QVariant()},
+             {QStringLiteral("Id"), id}});
     } catch (const std::exception&) {
     }
 }
@@ -335,6 +341,54 @@ int ejecutarHistorial(const QCommandLineParser& p, const QList<TipoImportacion>&
         canal.message(qd::MessageKind::Error, TDatos::Texto_Error(e));
         return kFallo;
     }
+}
+
+// --plantilla KIND FILE: the kind's template, with the example and codes of --database when given.
+int ejecutarPlantilla(const QCommandLineParser& p) {
+    const QString tipo = p.value(QStringLiteral("plantilla")).toLower();
+    const qd::DescripcionColumnas* columnas = qd::descripcionColumnas(tipo);
+    QStringList tipos;
+    for (const qd::DescripcionColumnas& d : qd::descripcionesColumnas())
+        tipos << d.tipo;
+    if (columnas == nullptr) {
+        error(QStringLiteral("tipo de importación desconocido: «%1» (disponibles: %2)")
+                  .arg(tipo, tipos.join(QStringLiteral(", "))));
+        return kFallo;
+    }
+    if (p.positionalArguments().size() != 1) {
+        error(QStringLiteral("--plantilla espera el libro a escribir (.xlsx)"));
+        return kFallo;
+    }
+    const QString libro = p.positionalArguments().first();
+    QStringList marcados;
+    for (const QString& f : p.value(QStringLiteral("fields")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        marcados << f.trimmed();
+    const QStringList titulos = qd::titulosPlantilla(*columnas, p.isSet(QStringLiteral("todos")), marcados);
+    TDatos datos;
+    qd::ConsoleChannel::Options opcionesCanal;
+    qd::ConsoleChannel canal(opcionesCanal);
+    datos.setCanal(&canal);
+    struct Soltar {
+        TDatos& d;
+        ~Soltar() { d.setCanal(nullptr); }
+    } soltar{datos};
+    if (p.isSet(QStringLiteral("database"))) {
+        datos.Iniciar(entero(p, QStringLiteral("empresa"), 1), entero(p, QStringLiteral("grupo"), 1),
+                      p.value(QStringLiteral("database")), entero(p, QStringLiteral("id-usuario"), 1),
+                      p.value(QStringLiteral("usuario")), p.value(QStringLiteral("clave")), QString(),
+                      p.value(QStringLiteral("opcion")), 0, 0);
+        if (!datos.Conectar()) return kFallo;
+    }
+    const QString problema =
+        qd::escribirPlantilla(libro, *columnas, qd::leerDatosPlantilla(datos, *columnas, titulos));
+    if (!problema.isEmpty()) {
+        error(problema);
+        return kFallo;
+    }
+    canal.message(qd::MessageKind::Plain, QStringLiteral("Plantilla de %1 escrita en «%2» (%3 columnas).")
+                                              .arg(columnas->nombre, libro)
+                                              .arg(titulos.size()));
+    return kCorrecto;
 }
 
 } // namespace
@@ -453,6 +507,14 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
         o.setFlags(QCommandLineOption::HiddenFromHelp);
         p.addOption(o);
     }
+    opcion(QStringLiteral("plantilla"),
+           QStringLiteral(
+               "Escribir en el libro (.xlsx) la plantilla del tipo: sus columnas (las habituales, las "
+               "de --fields o todas con --todos) con un ejemplo de la base de datos (--database), "
+               "una hoja «Columnas» que explica cada una y listas con los códigos de la base de "
+               "datos; no importa nada."),
+           QStringLiteral("tipo"));
+    opcion(QStringLiteral("todos"), QStringLiteral("Con --plantilla: todas las columnas que lee el tipo."));
     opcion(QStringLiteral("yes"), QStringLiteral("Responder «sí» a las preguntas."));
     opcion(QStringLiteral("no"), QStringLiteral("Responder «no» a las preguntas (por defecto)."));
     p.addPositionalArgument(QStringLiteral("libro"), QStringLiteral("El libro a importar."));
@@ -474,6 +536,7 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
         }
         return ejecutar(otra, tipos);
     }
+    if (p.isSet(QStringLiteral("plantilla"))) return ejecutarPlantilla(p);
     if (!p.isSet(QStringLiteral("database")) || posicionales.size() != 1) {
         error(QStringLiteral("faltan la base de datos (--database) o el libro; vea --help"));
         return kFallo;
@@ -498,6 +561,23 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
     } catch (const qd::wb::Error& e) {
         error(e.message());
         return kFallo;
+    }
+    // A workbook of another kind is refused before the database is opened; what the kind ignores
+    // or misses is told.
+    if (const qd::DescripcionColumnas* columnas = qd::descripcionColumnas(tipo->nombre)) {
+        qd::ComprobacionTitulos comprobacion;
+        try {
+            comprobacion = qd::comprobarTitulos(*columnas, qd::titulosDelLibro(libro),
+                                                qd::descripcionesColumnas(), libro);
+        } catch (const qd::wb::Error&) {
+            // Unreadable: the load says so in its own words.
+        }
+        if (comprobacion.rechazado) {
+            error(comprobacion.mensaje);
+            return kFallo;
+        }
+        if (!comprobacion.desconocidos.isEmpty() || !comprobacion.faltan.isEmpty())
+            std::fprintf(stderr, "%s\n", comprobacion.resumen().toLocal8Bit().constData());
     }
 
     int empresa = 0, grupo = 0, idUsuario = 0, albaran = 0, almacenLav = 0;
