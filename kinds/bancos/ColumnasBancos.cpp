@@ -25,6 +25,9 @@ DescripcionColumnas columnas_bancos() {
     notas[3].longitud = 2;
     notas[4].longitud = 2;
     notas[5].longitud = 2;
+    // The page's field list has one entry for the IBAN's columns.
+    for (int i : {3, 4, 5})
+        notas[i].campoLista = QStringLiteral("IBAN_PAIS / IBAN_DC");
     return describirColumnas(QStringLiteral("bancos"), QStringLiteral("Cuentas bancarias de clientes"),
                              nullptr, notas);
 }

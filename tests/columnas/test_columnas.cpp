@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "BotonPlantilla.h"
 #include "ComprobacionLibro.h"
 #include "DescripcionesTipos.h"
 #include "FbStatement.h"
@@ -222,6 +223,30 @@ TEST(Columnas, AnArticleWorkbookIsRefusedOnTheClientPageAndInQdimportBeforeARowI
         pagina->selector()->abrirDialogo();
         EXPECT_TRUE(aviso->text().contains("no conoce (se ignoran): Notas")) << aviso->text().toStdString();
         EXPECT_TRUE(aviso->text().contains("se leen: CODIGO, NOMBRE")) << aviso->text().toStdString();
+
+        // «Descargar plantilla» is on screen on every page, and writes the page's template.
+        for (int i = 0; i < ventana.paginas()->count(); ++i) {
+            PaginaImportacion* p = ventana.paginaImportacion(i);
+            if (p == nullptr) continue;
+            ventana.paginas()->setCurrentIndex(i);
+            QApplication::processEvents();
+            QPushButton* boton = p->findChild<QPushButton*>("BotonDescargarPlantilla");
+            ASSERT_NE(boton, nullptr);
+            EXPECT_TRUE(boton->isVisible()) << i;
+            EXPECT_TRUE(ventana.rect().contains(QRect(boton->mapTo(&ventana, QPoint(0, 0)), boton->size())))
+                << i;
+        }
+        ventana.paginas()->setCurrentIndex(1);
+        const QString plantilla = libros.filePath("plantilla.xlsx");
+        auto* boton = pagina->findChild<BotonPlantilla*>("BotonDescargarPlantilla");
+        boton->pedirRuta = [&plantilla](const QString&) { return plantilla; };
+        cerrar.textos.clear();
+        boton->click();
+        ASSERT_EQ(cerrar.textos.size(), 1);
+        EXPECT_TRUE(cerrar.textos[0].contains("plantilla.xlsx")) << cerrar.textos[0].toStdString();
+        const auto libro = qd::wb::Workbook::open(plantilla);
+        EXPECT_EQ(libro->activeSheet().text(1, 1), "CODIGO");
+        EXPECT_EQ(libro->sheet(1).text(1, 1), "Título");
     }
     qd::setModuleDirOverride(QString());
     EXPECT_EQ(contar(bd.path(), clientes), antes);
