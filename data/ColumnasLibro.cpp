@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qd {
 
 namespace {
@@ -146,13 +148,13 @@ ComprobacionTitulos comprobarTitulos(const DescripcionColumnas& tipo, const QStr
     }
 
     // The kind the workbook looks like: the one that reads most of its titles, when it reads all
-    // this kind reads and more.
+    // this kind reads and at least as many others (one stray column of another kind is not enough).
     const DescripcionColumnas* otra = nullptr;
     QStringList deOtra;
     for (const DescripcionColumnas& d : todas) {
         if (d.tipo == tipo.tipo || d.lectura != DescripcionColumnas::Lectura::PorTitulo) continue;
         const QStringList suyos = leidos(d, presentes);
-        bool cubre = suyos.size() > r.conocidos.size();
+        bool cubre = suyos.size() - r.conocidos.size() >= std::max<qsizetype>(1, r.conocidos.size());
         for (const QString& t : r.conocidos)
             cubre = cubre && d.columna(t) != nullptr;
         if (cubre && suyos.size() > deOtra.size()) {

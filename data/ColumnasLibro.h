@@ -89,8 +89,8 @@ struct ComprobacionTitulos {
 // `titulos`: row 1 as read (empty cells left out or not: they are skipped). `todas`: every kind's
 // description, to name the one the workbook looks like. `libro`: the file name for the message.
 // A workbook is refused when it has titles but none this kind reads, or when another kind reads
-// every title this one reads and more: it is that kind's workbook. Kinds that do not read by
-// title never refuse.
+// every title this one reads and at least as many others: it is that kind's workbook. Kinds that do not read
+// by title never refuse.
 ComprobacionTitulos comprobarTitulos(const DescripcionColumnas& tipo, const QStringList& titulos,
                                      const QList<DescripcionColumnas>& todas, const QString& libro);
 

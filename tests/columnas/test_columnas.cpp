@@ -135,6 +135,11 @@ TEST(Columnas, TheCheckTellsWhatTheKindReadsIgnoresAndMissesAndNamesTheKindAWork
         {"no title the kind reads", {"REFERENCIAPROVEEDOR", "PVPCONIVA"}, "clientes", true, "Artículos"},
         {"titles of no kind", {"Foo", "Bar"}, "clientes", true, {}},
         {"as many titles of both kinds: not refused", {"CODIGO", "NOMBRE"}, "articulos", false, {}},
+        {"a supplier workbook with one column of clients",
+         {"CODIGO", "NOMBRE", "COD_FPAGO", "COD_MONEDA", "COD_TIPOCLIENTE"},
+         "proveedores",
+         false,
+         {}},
         {"an empty row 1: the load tells", {"", ""}, "clientes", false, {}},
         {"titles are free by place", {"Foo"}, "tarifas", false, {}},
     };
