@@ -5,8 +5,11 @@ namespace qd {
 
 DescripcionColumnas columnas_bancos() {
     QList<ColumnaLibro> notas{
-        notaCodigo(QStringLiteral("Codigo"), QStringLiteral("Código del cliente de la cuenta."),
-                   QStringLiteral("CLIENTES"), QStringLiteral("La fila no se carga."), true),
+        notaCodigo(
+            QStringLiteral("Codigo"), QStringLiteral("Código del cliente de la cuenta."),
+            QStringLiteral("CLIENTES"),
+            QStringLiteral("La fila no se escribe: se cuenta entre las filas sin cliente o sin cuenta."),
+            true),
         nota(QStringLiteral("CuentaBancoCCC"),
              QStringLiteral("Cuenta bancaria: 20 cifras (se ignoran blancos y guiones); si no, la fila no se "
                             "carga."),

@@ -19,7 +19,8 @@ DescripcionColumnas columnas_dlr() {
     caducidad.tipo = TipoColumna::Fecha;
     ColumnaLibro articulo = texto(QStringLiteral("Código"), QStringLiteral("Código del artículo."), 35);
     articulo.tablaCodigo = QStringLiteral("ARTICULOS");
-    articulo.codigoDesconocido = QStringLiteral("La línea se lista como error y su albarán no se completa.");
+    articulo.codigoDesconocido =
+        QStringLiteral("La línea se lista con el error «El Código de Articulo no existe» y no se importa.");
     auto r = describirColumnas(
         QStringLiteral("dlr"), QStringLiteral("Albaranes DLR"), nullptr,
         {

@@ -13,7 +13,7 @@ DescripcionColumnas columnas_tarifa_proveedor() {
     ColumnaLibro referencia =
         notaCodigo(QStringLiteral("REFERENCIA_PROVEEDOR"),
                    QStringLiteral("Referencia del artículo en el proveedor."), QStringLiteral("ARTICULOS"),
-                   QStringLiteral("Artículo no encontrado: se lista y no se actualiza."), true);
+                   QStringLiteral("Sin artículo de esa referencia, la fila no actualiza nada."), true);
     referencia.longitud = 18;
     ColumnaLibro ean = nota(QStringLiteral("CODIGOEAN"), QStringLiteral("Código EAN del artículo."));
     ean.longitud = 18;
