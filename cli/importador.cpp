@@ -344,8 +344,11 @@ int ejecutarHistorial(const QCommandLineParser& p, const QList<TipoImportacion>&
 }
 
 // --plantilla KIND FILE: the kind's template, with the example and codes of --database when given.
+// --exportar KIND FILE: the same workbook with every record of the kind (articles only).
 int ejecutarPlantilla(const QCommandLineParser& p) {
-    const QString tipo = p.value(QStringLiteral("plantilla")).toLower();
+    const bool exportar = p.isSet(QStringLiteral("exportar"));
+    const QString tipo =
+        p.value(exportar ? QStringLiteral("exportar") : QStringLiteral("plantilla")).toLower();
     const qd::DescripcionColumnas* columnas = qd::descripcionColumnas(tipo);
     QStringList tipos;
     for (const qd::DescripcionColumnas& d : qd::descripcionesColumnas())
@@ -355,8 +358,17 @@ int ejecutarPlantilla(const QCommandLineParser& p) {
                   .arg(tipo, tipos.join(QStringLiteral(", "))));
         return kFallo;
     }
+    if (exportar && tipo != QLatin1String("articulos")) {
+        error(QStringLiteral("--exportar solo sabe exportar artículos"));
+        return kFallo;
+    }
+    if (exportar && !p.isSet(QStringLiteral("database"))) {
+        error(QStringLiteral("--exportar necesita la base de datos (--database)"));
+        return kFallo;
+    }
     if (p.positionalArguments().size() != 1) {
-        error(QStringLiteral("--plantilla espera el libro a escribir (.xlsx)"));
+        error(QStringLiteral("%1 espera el libro a escribir (.xlsx)")
+                  .arg(exportar ? QStringLiteral("--exportar") : QStringLiteral("--plantilla")));
         return kFallo;
     }
     const QString libro = p.positionalArguments().first();
@@ -379,15 +391,29 @@ int ejecutarPlantilla(const QCommandLineParser& p) {
                       p.value(QStringLiteral("opcion")), 0, 0);
         if (!datos.Conectar()) return kFallo;
     }
-    const QString problema =
-        qd::escribirPlantilla(libro, *columnas, qd::leerDatosPlantilla(datos, *columnas, titulos));
+    qd::DatosPlantilla contenido;
+    try {
+        contenido = exportar ? qd::leerRegistros(datos, *columnas, titulos)
+                             : qd::leerDatosPlantilla(datos, *columnas, titulos);
+    } catch (const std::exception& e) {
+        canal.message(qd::MessageKind::Error, TDatos::Texto_Error(e));
+        return kFallo;
+    }
+    const QString problema = qd::escribirPlantilla(libro, *columnas, contenido);
     if (!problema.isEmpty()) {
         error(problema);
         return kFallo;
     }
-    canal.message(qd::MessageKind::Plain, QStringLiteral("Plantilla de %1 escrita en «%2» (%3 columnas).")
-                                              .arg(columnas->nombre, libro)
-                                              .arg(titulos.size()));
+    if (exportar)
+        canal.message(qd::MessageKind::Plain,
+                      QStringLiteral("%1 registros de %2 exportados a «%3» (%4 columnas).")
+                          .arg(contenido.filas.size())
+                          .arg(columnas->nombre, libro)
+                          .arg(titulos.size()));
+    else
+        canal.message(qd::MessageKind::Plain, QStringLiteral("Plantilla de %1 escrita en «%2» (%3 columnas).")
+                                                  .arg(columnas->nombre, libro)
+                                                  .arg(titulos.size()));
     return kCorrecto;
 }
 
@@ -514,7 +540,14 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
                "una hoja «Columnas» que explica cada una y listas con los códigos de la base de "
                "datos; no importa nada."),
            QStringLiteral("tipo"));
-    opcion(QStringLiteral("todos"), QStringLiteral("Con --plantilla: todas las columnas que lee el tipo."));
+    opcion(QStringLiteral("todos"),
+           QStringLiteral("Con --plantilla o --exportar: todas las columnas que lee el tipo."));
+    opcion(
+        QStringLiteral("exportar"),
+        QStringLiteral("Escribir en el libro (.xlsx) todos los registros del tipo (solo «articulos») con las "
+                       "columnas de su plantilla: importado de nuevo con --update no cambia nada; no importa "
+                       "nada."),
+        QStringLiteral("tipo"));
     opcion(QStringLiteral("yes"), QStringLiteral("Responder «sí» a las preguntas."));
     opcion(QStringLiteral("no"), QStringLiteral("Responder «no» a las preguntas (por defecto)."));
     p.addPositionalArgument(QStringLiteral("libro"), QStringLiteral("El libro a importar."));
@@ -536,7 +569,8 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
         }
         return ejecutar(otra, tipos);
     }
-    if (p.isSet(QStringLiteral("plantilla"))) return ejecutarPlantilla(p);
+    if (p.isSet(QStringLiteral("plantilla")) || p.isSet(QStringLiteral("exportar")))
+        return ejecutarPlantilla(p);
     if (!p.isSet(QStringLiteral("database")) || posicionales.size() != 1) {
         error(QStringLiteral("faltan la base de datos (--database) o el libro; vea --help"));
         return kFallo;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <climits>
+
 #include <xlsxwriter.h>
 
 #include "FbStatement.h"
@@ -77,9 +79,13 @@ QStringList titulosPlantilla(const DescripcionColumnas& d, bool todos, const QSt
 DatosPlantilla leerDatosPlantilla(TDatos& datos, const DescripcionColumnas& d, const QStringList& titulos) {
     DatosPlantilla r;
     r.titulos = titulos;
+    QVariantList ejemplo;
     for (int i = 0; i < titulos.size(); ++i)
-        r.ejemplo << QVariant();
-    if (!datos.IBDatabase.connected()) return r;
+        ejemplo << QVariant();
+    if (!datos.IBDatabase.connected()) {
+        r.filas << ejemplo;
+        return r;
+    }
     // The codes of each look-up table (table names come from the kinds' descriptions).
     for (const QString& t : titulos) {
         const ColumnaLibro* c = d.columna(t);
@@ -117,11 +123,61 @@ DatosPlantilla leerDatosPlantilla(TDatos& datos, const DescripcionColumnas& d, c
         const ColumnaLibro* c = d.columna(titulos[i]);
         if (c == nullptr) continue;
         if (!c->tablaCodigo.isEmpty() && c->tablaCodigo != d.tablaRegistros) {
-            if (!r.codigos.value(titulos[i]).isEmpty()) r.ejemplo[i] = r.codigos.value(titulos[i]).first();
+            if (!r.codigos.value(titulos[i]).isEmpty()) ejemplo[i] = r.codigos.value(titulos[i]).first();
         } else {
-            r.ejemplo[i] = registro.value(titulos[i].toUpper());
+            ejemplo[i] = registro.value(titulos[i].toUpper());
         }
     }
+    r.filas << ejemplo;
+    return r;
+}
+
+DatosPlantilla leerRegistros(TDatos& datos, const DescripcionColumnas& d, const QStringList& titulos) {
+    DatosPlantilla r;
+    r.titulos = titulos;
+    if (d.tablaRegistros.isEmpty()) return r;
+    // A coded column holds the code of the number the record keeps (in its own column, or in the
+    // field-list entry's it stands for).
+    QHash<QString, QHash<QString, QString>> codigoDe; // title → (ID → code)
+    for (const QString& t : titulos) {
+        const ColumnaLibro* c = d.columna(t);
+        if (c == nullptr || c->tablaCodigo.isEmpty() || c->tablaCodigo == d.tablaRegistros) continue;
+        try {
+            QHash<QString, QString> codigos;
+            for (const QVariantList& f :
+                 consultar(datos, QStringLiteral("SELECT ID%1, CODIGO FROM %1").arg(c->tablaCodigo), INT_MAX))
+                codigos.insert(f.value(0).toString(), f.value(1).toString().trimmed());
+            codigoDe.insert(t, codigos);
+        } catch (const std::exception&) {
+            // A table not named after its key: the column stays empty.
+        }
+    }
+    qd::fb::Transaction tr(&datos.IBDatabase);
+    qd::fb::Statement s(&datos.IBDatabase, &tr);
+    s.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(d.tablaRegistros));
+    s.execute();
+    QList<int> campos;
+    for (const QString& t : titulos) {
+        const ColumnaLibro* c = d.columna(t);
+        const QString campo = c && !c->campoLista.isEmpty() ? c->campoLista : t;
+        campos << s.fieldIndex(campo.toUpper());
+    }
+    while (s.fieldCount() > 0 && !s.eof()) {
+        QVariantList fila;
+        for (int i = 0; i < titulos.size(); ++i) {
+            QVariant v = campos[i] >= 0 ? s.field(campos[i]).asVariant() : QVariant();
+            if (codigoDe.contains(titulos[i]) && !v.isNull())
+                v = codigoDe[titulos[i]].value(v.toString());
+            else if (const ColumnaLibro* c = d.columna(titulos[i]);
+                     c && !c->tablaCodigo.isEmpty() && c->tablaCodigo != d.tablaRegistros)
+                v = QVariant(); // a code the export could not read is left out, never written as a number
+            fila << v;
+        }
+        r.filas << fila;
+        s.next();
+    }
+    s.close();
+    tr.commit();
     return r;
 }
 
@@ -162,16 +218,19 @@ QString escribirPlantilla(const QString& ruta, const DescripcionColumnas& d, con
         hecho(worksheet_set_column(hoja, col, col, std::max(12.0, datos.titulos[i].size() + 4.0), formato));
         hecho(worksheet_write_string(hoja, 0, col, utf8(datos.titulos[i]).constData(), cabecera));
         if (c != nullptr) hecho(worksheet_write_comment(hoja, 0, col, utf8(comentario(*c)).constData()));
-        const QVariant v = datos.ejemplo.value(i);
-        if (!v.isNull() && !v.toString().isEmpty()) {
+        for (int f = 0; f < datos.filas.size(); ++f) {
+            const QVariant v = datos.filas[f].value(i);
+            const auto fila = lxw_row_t(f + 1);
+            if (v.isNull() || v.toString().isEmpty()) continue;
             if (formato == entero || formato == decimal) {
-                hecho(worksheet_write_number(hoja, 1, col, v.toDouble(), formato));
+                hecho(worksheet_write_number(hoja, fila, col, v.toDouble(), formato));
             } else if (formato == fecha && v.toDateTime().isValid()) {
-                const QDate f = v.toDateTime().date();
-                lxw_datetime dt{f.year(), f.month(), f.day(), 0, 0, 0};
-                hecho(worksheet_write_datetime(hoja, 1, col, &dt, fecha));
+                const QDate dia = v.toDateTime().date();
+                lxw_datetime dt{dia.year(), dia.month(), dia.day(), 0, 0, 0};
+                hecho(worksheet_write_datetime(hoja, fila, col, &dt, fecha));
             } else {
-                hecho(worksheet_write_string(hoja, 1, col, utf8(v.toString().trimmed()).constData(), texto));
+                hecho(
+                    worksheet_write_string(hoja, fila, col, utf8(v.toString().trimmed()).constData(), texto));
             }
         }
         // The table's codes in a column of the hidden sheet, offered as a list (a warning, not a

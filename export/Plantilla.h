@@ -17,7 +17,7 @@ namespace qd {
 
 struct DatosPlantilla {
     QStringList titulos;                 // the first sheet's columns, in order
-    QVariantList ejemplo;                // the example row, a value per title (null: empty cell)
+    QList<QVariantList> filas;           // the rows under the titles, a value per title (null: empty cell)
     QHash<QString, QStringList> codigos; // a coded title's current codes (none: no list)
 };
 
@@ -29,6 +29,10 @@ QStringList titulosPlantilla(const DescripcionColumnas& d, bool todos, const QSt
 // The example row (from the first record of the kind's table) and the codes of every coded
 // column, read from the connected database; what cannot be read is left out.
 DatosPlantilla leerDatosPlantilla(TDatos& datos, const DescripcionColumnas& d, const QStringList& titulos);
+
+// Every record of the kind's table as rows of its template (codes in the coded columns): a
+// workbook that imported again changes nothing.
+DatosPlantilla leerRegistros(TDatos& datos, const DescripcionColumnas& d, const QStringList& titulos);
 
 // Writes the template; an empty text when written, else why not (in Spanish).
 QString escribirPlantilla(const QString& ruta, const DescripcionColumnas& d, const DatosPlantilla& datos);

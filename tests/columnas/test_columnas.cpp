@@ -12,6 +12,7 @@
 
 #include "BotonPlantilla.h"
 #include "ComprobacionLibro.h"
+#include "ConsultasPrueba.h"
 #include "DescripcionesTipos.h"
 #include "FbStatement.h"
 #include "ImportacionArticulos.h"
@@ -348,9 +349,9 @@ TEST(Columnas, EveryKindsTemplateFilledInWithANewRowImportsIt) {
         }
         for (int i = 0; i < titulos.size(); ++i) {
             const QStringList codigos = datos.codigos.value(titulos[i]);
-            datos.ejemplo[i] = c.fila.contains(titulos[i]) ? c.fila.value(titulos[i])
-                               : !codigos.isEmpty()        ? QVariant(codigos.first())
-                                                           : QVariant();
+            datos.filas[0][i] = c.fila.contains(titulos[i]) ? c.fila.value(titulos[i])
+                                : !codigos.isEmpty()        ? QVariant(codigos.first())
+                                                            : QVariant();
         }
         const QString relleno = libros.filePath(QStringLiteral("relleno_%1.xlsx").arg(c.tipo));
         ASSERT_TRUE(qd::escribirPlantilla(relleno, desc, datos).isEmpty());
@@ -361,6 +362,33 @@ TEST(Columnas, EveryKindsTemplateFilledInWithANewRowImportsIt) {
         EXPECT_EQ(salida, 0) << texto.toStdString();
         EXPECT_EQ(contar(bd.path(), c.comprobar), 1) << texto.toStdString();
     }
+    qd::setModuleDirOverride(QString());
+}
+
+// Every article exported and imported again with --update: the articles are as they were.
+TEST(Columnas, ArticlesExportedAndImportedAgainStayAsTheyWere) {
+    QTemporaryDir modulo, libros;
+    qd::setModuleDirOverride(modulo.path());
+    qd::test::TempDatabase bd;
+    const QString fichas =
+        "SELECT CODIGO, NOMBRE, CODIGOEAN, FAMILIA, IVA, MARCA, GAMA, FABRICANTE, PROVEEDORHABITUAL, "
+        "PRECIOMEDIOCOSTE, PRECIOULTIMACOMPRA, REFERENCIAPROVEEDOR, OBSERVACIONES, AFECTASTOCK, USOCOMPRA, "
+        "USOVENTA, UNIDADESCAJA, PESOUNIDAD, PARTNUMBER FROM ARTICULOS ORDER BY IDARTICULOS";
+    auto leer = [&] {
+        auto a = bd.attach();
+        return qd::test::consultar(*a, fichas);
+    };
+    const QList<QVariantList> antes = leer();
+    ASSERT_FALSE(antes.isEmpty());
+    const QString libro = libros.filePath("articulos.xlsx");
+    int salida = -1;
+    QString texto = ejecutar({"--exportar", "articulos", "--database", bd.path(), libro}, &salida);
+    ASSERT_EQ(salida, 0) << texto.toStdString();
+    const auto exportado = qd::wb::Workbook::open(libro);
+    EXPECT_EQ(exportado->activeSheet().lastRow(), antes.size() + 1) << "a row per article";
+    texto = ejecutar({"--database", bd.path(), "--kind", "articulos", "--update", libro}, &salida);
+    EXPECT_EQ(salida, 0) << texto.toStdString();
+    EXPECT_EQ(leer(), antes);
     qd::setModuleDirOverride(QString());
 }
 
