@@ -16,6 +16,9 @@ namespace qd {
 
 namespace {
 
+// The columns the loaders read at most.
+constexpr int kMaxColumnas = 50;
+
 // More codes than a list can offer: the column gets no list (it would refuse the others).
 constexpr int kMaxCodigos = 1000;
 
@@ -63,17 +66,20 @@ QList<QVariantList> consultar(TDatos& datos, const QString& sql, int maximo) {
 } // namespace
 
 QStringList titulosPlantilla(const DescripcionColumnas& d, bool todos, const QStringList& marcados) {
-    // The required ones first: some loaders look for them among the first 50 columns only.
-    QStringList requeridas, otras;
+    // Most loaders read no column past the 50th: the required ones go first, then the coded ones,
+    // and no more than 50 (a kind read by place keeps its order).
+    const bool porPosicion = d.lectura == DescripcionColumnas::Lectura::PorPosicion;
+    QStringList requeridas, codigos, otras;
     for (const ColumnaLibro& c : d.columnas) {
         const QString entrada = c.campoLista.isEmpty() ? c.titulo : c.campoLista;
         const bool marcado = marcados.isEmpty() || marcados.contains(entrada, Qt::CaseInsensitive);
-        if (c.requerida && d.lectura != DescripcionColumnas::Lectura::PorPosicion)
-            requeridas << c.titulo;
-        else if (todos || c.requerida || (c.habitual && marcado))
+        if (!todos && !c.requerida && !(c.habitual && marcado)) continue;
+        if (porPosicion)
             otras << c.titulo;
+        else
+            (c.requerida ? requeridas : !c.tablaCodigo.isEmpty() ? codigos : otras) << c.titulo;
     }
-    return requeridas + otras;
+    return (requeridas + codigos + otras).mid(0, kMaxColumnas);
 }
 
 DatosPlantilla leerDatosPlantilla(TDatos& datos, const DescripcionColumnas& d, const QStringList& titulos) {

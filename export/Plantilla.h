@@ -23,7 +23,8 @@ struct DatosPlantilla {
 
 // The titles of a template: every column the kind reads (`todos`), or the usual ones among
 // those whose field-list entry is ticked (`marcados`; empty: every usual one), the required
-// ones always and first (in their own order where the kind reads by place).
+// ones always and first, then the coded ones (in their own order where the kind reads by place);
+// at most 50, the columns the loaders read.
 QStringList titulosPlantilla(const DescripcionColumnas& d, bool todos, const QStringList& marcados = {});
 
 // The example row (from the first record of the kind's table) and the codes of every coded
