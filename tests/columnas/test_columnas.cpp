@@ -167,6 +167,19 @@ TEST(Columnas, TheCheckTellsWhatTheKindReadsIgnoresAndMissesAndNamesTheKindAWork
     EXPECT_TRUE(sinCodigo.resumen().contains("Faltan columnas necesarias: CODIGO"));
 }
 
+// Why the user does not see `w` whole, or an empty text when it is shown and nothing of it lies
+// outside its window or any of its ancestors.
+QString noSeVe(QWidget* w) {
+    if (w == nullptr) return QStringLiteral("missing");
+    if (!w->isVisible()) return w->objectName() + QStringLiteral(" hidden");
+    for (QWidget* a = w->parentWidget(); a != nullptr; a = a->parentWidget()) {
+        if (!a->rect().contains(QRect(w->mapTo(a, QPoint(0, 0)), w->size())))
+            return QStringLiteral("%1 clipped by %2").arg(w->objectName(), a->objectName());
+        if (a->isWindow()) break;
+    }
+    return {};
+}
+
 qint64 contar(const QString& bd, const QString& sql) {
     qd::fb::Attachment db(bd, {"USER_NAME=SYSDBA", "PASSWORD=masterkey", "lc_ctype=ISO8859_1"});
     db.open();
@@ -210,9 +223,8 @@ TEST(Columnas, AnArticleWorkbookIsRefusedOnTheClientPageAndInQdimportBeforeARowI
         pagina->selector()->abrirDialogo();
         QApplication::processEvents();
         ComprobacionLibro* aviso = pagina->comprobacionLibro();
-        EXPECT_TRUE(aviso->isVisible());
         EXPECT_TRUE(aviso->text().contains("parece un libro de Artículos")) << aviso->text().toStdString();
-        EXPECT_TRUE(ventana.rect().contains(QRect(aviso->mapTo(&ventana, QPoint(0, 0)), aviso->size())));
+        EXPECT_EQ(noSeVe(aviso), QString());
         // Loading it is refused with that message, before the defaults are asked.
         pagina->botonCargar()->click();
         ASSERT_EQ(cerrar.textos.size(), 1) << cerrar.textos.join('\n').toStdString();
@@ -238,9 +250,7 @@ TEST(Columnas, AnArticleWorkbookIsRefusedOnTheClientPageAndInQdimportBeforeARowI
             QApplication::processEvents();
             QPushButton* boton = p->findChild<QPushButton*>("BotonDescargarPlantilla");
             ASSERT_NE(boton, nullptr);
-            EXPECT_TRUE(boton->isVisible()) << i;
-            EXPECT_TRUE(ventana.rect().contains(QRect(boton->mapTo(&ventana, QPoint(0, 0)), boton->size())))
-                << i;
+            EXPECT_EQ(noSeVe(boton), QString()) << i;
         }
         ventana.paginas()->setCurrentIndex(1);
         const QString plantilla = libros.filePath("plantilla.xlsx");
