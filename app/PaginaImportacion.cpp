@@ -19,8 +19,10 @@
 #include <QVBoxLayout>
 
 #include "BloqueoImportacion.h"
+#include "BotonPlantilla.h"
 #include "CambioVistaPrevia.h"
 #include "CanalPagina.h"
+#include "ComprobacionLibro.h"
 #include "FilasNoEscritas.h"
 #include "HistorialImportaciones.h"
 #include "TDatos.h"
@@ -76,11 +78,23 @@ PaginaImportacion::PaginaImportacion(TDatos& datos, QString& nombreFichero, cons
     etiquetaFichero->setBuddy(selector_->edit());
     filaFichero->addWidget(etiquetaFichero);
     filaFichero->addWidget(selector_, 1);
+    plantilla_ = new BotonPlantilla(
+        datos_, [this] { return tipoImportacion(); },
+        [this] {
+            QStringList marcados;
+            for (int i = 0; lista_ && i < lista_->count(); ++i)
+                if (lista_->isChecked(i)) marcados << lista_->items().at(i);
+            return marcados;
+        });
+    filaFichero->addWidget(plantilla_);
     conf->addLayout(filaFichero);
+    comprobacion_ = new ComprobacionLibro([this] { return tipoImportacion(); });
+    conf->addWidget(comprobacion_);
     // The shared workbook path follows the selector.
     connect(selector_, &TJvFilenameEdit::ficheroElegido, this, [this](const QString& path) {
         nombreFichero_ = path;
         alCambiarFichero();
+        comprobacion_->comprobar(path);
     });
 
     auto* cuerpo = new QHBoxLayout;
@@ -427,6 +441,8 @@ void PaginaImportacion::pulsarCargar() {
         }
     }
     if (fichero.isEmpty()) return;
+    // A workbook of another kind is refused before anything is asked or read.
+    if (!comprobacion_->aceptar(fichero, datos_.canal())) return;
     if (!antesDeCargar()) return;
     const bool cargada = ejecutarCarga(fichero, false);
     if (definicion_.unPaso) {

@@ -48,6 +48,8 @@ class RegistroImportacion;
 class TJvFilenameEdit;
 class TkvDBGrid;
 class TsuiCheckListBox;
+class ComprobacionLibro;
+class BotonPlantilla;
 class VistaPreviaLibro;
 
 class PaginaImportacion : public QWidget {
@@ -89,6 +91,10 @@ public:
     // The area beside the field list where the kind puts its options (scrolls when too small).
     QWidget* areaOpciones() const { return opciones_; }
     TJvFilenameEdit* selector() const { return selector_; }
+    // What the kind makes of the chosen workbook's titles, under the box.
+    ComprobacionLibro* comprobacionLibro() const { return comprobacion_; }
+    // «Descargar plantilla», beside the box.
+    BotonPlantilla* botonPlantilla() const { return plantilla_; }
     VistaPreviaLibro* vistaPrevia() const { return vistaPrevia_; }
     qd::FieldList* listaCampos() const { return lista_.get(); }
     TsuiCheckListBox* cajaCampos() const { return caja_; }
@@ -211,6 +217,8 @@ private:
     QWidget* configuracion_ = nullptr;
     QWidget* opciones_ = nullptr;
     TJvFilenameEdit* selector_ = nullptr;
+    ComprobacionLibro* comprobacion_ = nullptr;
+    BotonPlantilla* plantilla_ = nullptr;
     VistaPreviaLibro* vistaPrevia_ = nullptr;
     std::unique_ptr<qd::FieldList> lista_;
     TsuiCheckListBox* caja_ = nullptr;

@@ -17,11 +17,13 @@
 
 #include "BloqueoImportacion.h"
 #include "ConsoleChannel.h"
+#include "DescripcionesTipos.h"
 #include "DeshacerImportacion.h"
 #include "FbApagado.h"
 #include "FilasNoEscritas.h"
 #include "HistorialImportaciones.h"
 #include "ModuleFiles.h"
+#include "Plantilla.h"
 #include "TDatos.h"
 #include "TipoImportacion.h"
 
@@ -341,6 +343,80 @@ int ejecutarHistorial(const QCommandLineParser& p, const QList<TipoImportacion>&
     }
 }
 
+// --plantilla KIND FILE: the kind's template, with the example and codes of --database when given.
+// --exportar KIND FILE: the same workbook with every record of the kind (articles only).
+int ejecutarPlantilla(const QCommandLineParser& p) {
+    const bool exportar = p.isSet(QStringLiteral("exportar"));
+    const QString tipo =
+        p.value(exportar ? QStringLiteral("exportar") : QStringLiteral("plantilla")).toLower();
+    const qd::DescripcionColumnas* columnas = qd::descripcionColumnas(tipo);
+    QStringList tipos;
+    for (const qd::DescripcionColumnas& d : qd::descripcionesColumnas())
+        tipos << d.tipo;
+    if (columnas == nullptr) {
+        error(QStringLiteral("tipo de importación desconocido: «%1» (disponibles: %2)")
+                  .arg(tipo, tipos.join(QStringLiteral(", "))));
+        return kFallo;
+    }
+    if (exportar && tipo != QLatin1String("articulos")) {
+        error(QStringLiteral("--exportar solo sabe exportar artículos"));
+        return kFallo;
+    }
+    if (exportar && !p.isSet(QStringLiteral("database"))) {
+        error(QStringLiteral("--exportar necesita la base de datos (--database)"));
+        return kFallo;
+    }
+    if (p.positionalArguments().size() != 1) {
+        error(QStringLiteral("%1 espera el libro a escribir (.xlsx)")
+                  .arg(exportar ? QStringLiteral("--exportar") : QStringLiteral("--plantilla")));
+        return kFallo;
+    }
+    const QString libro = p.positionalArguments().first();
+    QStringList marcados;
+    for (const QString& f : p.value(QStringLiteral("fields")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        marcados << f.trimmed();
+    const QStringList titulos = qd::titulosPlantilla(*columnas, p.isSet(QStringLiteral("todos")), marcados);
+    TDatos datos;
+    qd::ConsoleChannel::Options opcionesCanal;
+    qd::ConsoleChannel canal(opcionesCanal);
+    datos.setCanal(&canal);
+    struct Soltar {
+        TDatos& d;
+        ~Soltar() { d.setCanal(nullptr); }
+    } soltar{datos};
+    if (p.isSet(QStringLiteral("database"))) {
+        datos.Iniciar(entero(p, QStringLiteral("empresa"), 1), entero(p, QStringLiteral("grupo"), 1),
+                      p.value(QStringLiteral("database")), entero(p, QStringLiteral("id-usuario"), 1),
+                      p.value(QStringLiteral("usuario")), p.value(QStringLiteral("clave")), QString(),
+                      p.value(QStringLiteral("opcion")), 0, 0);
+        if (!datos.Conectar()) return kFallo;
+    }
+    qd::DatosPlantilla contenido;
+    try {
+        contenido = exportar ? qd::leerRegistros(datos, *columnas, titulos)
+                             : qd::leerDatosPlantilla(datos, *columnas, titulos);
+    } catch (const std::exception& e) {
+        canal.message(qd::MessageKind::Error, TDatos::Texto_Error(e));
+        return kFallo;
+    }
+    const QString problema = qd::escribirPlantilla(libro, *columnas, contenido);
+    if (!problema.isEmpty()) {
+        error(problema);
+        return kFallo;
+    }
+    if (exportar)
+        canal.message(qd::MessageKind::Plain,
+                      QStringLiteral("%1 registros de %2 exportados a «%3» (%4 columnas).")
+                          .arg(contenido.filas.size())
+                          .arg(columnas->nombre, libro)
+                          .arg(titulos.size()));
+    else
+        canal.message(qd::MessageKind::Plain, QStringLiteral("Plantilla de %1 escrita en «%2» (%3 columnas).")
+                                                  .arg(columnas->nombre, libro)
+                                                  .arg(titulos.size()));
+    return kCorrecto;
+}
+
 } // namespace
 
 int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos) {
@@ -457,6 +533,21 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
         o.setFlags(QCommandLineOption::HiddenFromHelp);
         p.addOption(o);
     }
+    opcion(QStringLiteral("plantilla"),
+           QStringLiteral(
+               "Escribir en el libro (.xlsx) la plantilla del tipo: sus columnas (las habituales, las "
+               "de --fields o todas con --todos) con un ejemplo de la base de datos (--database), "
+               "una hoja «Columnas» que explica cada una y listas con los códigos de la base de "
+               "datos; no importa nada."),
+           QStringLiteral("tipo"));
+    opcion(QStringLiteral("todos"),
+           QStringLiteral("Con --plantilla o --exportar: todas las columnas que lee el tipo."));
+    opcion(
+        QStringLiteral("exportar"),
+        QStringLiteral("Escribir en el libro (.xlsx) todos los registros del tipo (solo «articulos») con las "
+                       "columnas de su plantilla: importado de nuevo con --update no cambia nada; no importa "
+                       "nada."),
+        QStringLiteral("tipo"));
     opcion(QStringLiteral("yes"), QStringLiteral("Responder «sí» a las preguntas."));
     opcion(QStringLiteral("no"), QStringLiteral("Responder «no» a las preguntas (por defecto)."));
     p.addPositionalArgument(QStringLiteral("libro"), QStringLiteral("El libro a importar."));
@@ -478,6 +569,8 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
         }
         return ejecutar(otra, tipos);
     }
+    if (p.isSet(QStringLiteral("plantilla")) || p.isSet(QStringLiteral("exportar")))
+        return ejecutarPlantilla(p);
     if (!p.isSet(QStringLiteral("database")) || posicionales.size() != 1) {
         error(QStringLiteral("faltan la base de datos (--database) o el libro; vea --help"));
         return kFallo;
@@ -502,6 +595,23 @@ int ejecutar(const QStringList& argumentos, const QList<TipoImportacion>& tipos)
     } catch (const qd::wb::Error& e) {
         error(e.message());
         return kFallo;
+    }
+    // A workbook of another kind is refused before the database is opened; what the kind ignores
+    // or misses is told.
+    if (const qd::DescripcionColumnas* columnas = qd::descripcionColumnas(tipo->nombre)) {
+        qd::ComprobacionTitulos comprobacion;
+        try {
+            comprobacion = qd::comprobarTitulos(*columnas, qd::titulosDelLibro(libro),
+                                                qd::descripcionesColumnas(), libro);
+        } catch (const qd::wb::Error&) {
+            // Unreadable: the load says so in its own words.
+        }
+        if (comprobacion.rechazado) {
+            error(comprobacion.mensaje);
+            return kFallo;
+        }
+        if (!comprobacion.desconocidos.isEmpty() || !comprobacion.faltan.isEmpty())
+            std::fprintf(stderr, "%s\n", comprobacion.resumen().toLocal8Bit().constData());
     }
 
     int empresa = 0, grupo = 0, idUsuario = 0, albaran = 0, almacenLav = 0;

@@ -44,6 +44,13 @@ void ImportacionBancos::Definir_kvRxMDDomiciliosCobro() {
     campo("CODIGO_BIC", Tipo::String, 11, "", false);
 }
 
+const QStringList& ImportacionBancos::Cabeceras() {
+    static const QStringList kCabeceras{QStringLiteral("Codigo"),      QStringLiteral("CuentaBancoCCC"),
+                                        QStringLiteral("NombreBanco"), QStringLiteral("Iban_Pais"),
+                                        QStringLiteral("Iban_DC"),     QStringLiteral("Pais")};
+    return kCabeceras;
+}
+
 int ImportacionBancos::cargarBancos(const QString& fichero) {
     d.Exigir_Conexion();
     d.canal().status(QStringLiteral("Cargando datos del fichero Excel"));
@@ -59,9 +66,7 @@ void ImportacionBancos::CargarRxDomiciliosCobro() {
     auto campo = [&t](const char* nombre) { return t.fieldIndex(QString::fromLatin1(nombre)); };
     // The headers of this sheet are read as written, letter case included: one that differs only
     // in case is not read, and the user is told which it should be.
-    static const QStringList kCabeceras{QStringLiteral("Codigo"),      QStringLiteral("CuentaBancoCCC"),
-                                        QStringLiteral("NombreBanco"), QStringLiteral("Iban_Pais"),
-                                        QStringLiteral("Iban_DC"),     QStringLiteral("Pais")};
+    const QStringList& kCabeceras = Cabeceras();
     if (d.hayExcel()) {
         const qd::wb::Sheet& hoja = d.hojaExcel();
         for (int c = 1; c <= std::min(d.Ultima_Columna_Excel(), 50) && !hoja.text(1, c).isEmpty(); ++c)

@@ -13,6 +13,8 @@ public:
     ImportacionBancos& operator=(const ImportacionBancos&) = delete;
 
     TkvRxMemoryData kvRxMDDomiciliosCobro; // staging table of the bank-account import
+    // The titles the loader reads, written exactly so (letter case included).
+    static const QStringList& Cabeceras();
     int cargarBancos(const QString& fichero);
     // Writes the staged accounts when the four entries of the list are ticked; refuses otherwise.
     ResumenClientes confirmarBancos(const qd::FieldList& campos, const qd::OpcionesMotor& motor = {});

@@ -112,8 +112,7 @@ int ImportacionClientes::cargarClientes(const QString& fichero, const OpcionesCl
 }
 
 void ImportacionClientes::CargarRxClientes() {
-    Cargar_Filas_Codificadas(kvRxMDClientes, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10}, false,
-                             QStringLiteral("CLIENTES"));
+    Cargar_Filas_Codificadas(kvRxMDClientes, kCodificadas, false, QStringLiteral("CLIENTES"));
 }
 
 // ---------------------------------------------------------------------------------------------

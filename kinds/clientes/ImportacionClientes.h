@@ -15,6 +15,8 @@ public:
     ImportacionClientes& operator=(const ImportacionClientes&) = delete;
 
     TkvRxMemoryData kvRxMDClientes; // staging table of the client import
+    // The coded columns the loader reads (BuscarID_Clientes indexes).
+    static inline const QList<int> kCodificadas{0, 1, 2, 3, 4, 5, 6, 8, 9, 10};
 
     int cargarClientes(const QString& fichero, const OpcionesClientes& o);
     ResumenClientes confirmarClientes(const OpcionesClientes& o, const qd::FieldList& campos,

@@ -337,6 +337,13 @@ QString ComunClientes::Poner_Id_Staging(TkvRxMemoryData& t, int campo, int fila,
     return QStringLiteral("no es el número de %1 (%2)").arg(QString::fromUtf8(tabla->nombre), nombreTabla);
 }
 
+QStringList ComunClientes::Titulos_Codificados(const QList<int>& codificadas) {
+    QStringList r;
+    for (int i : codificadas)
+        if (i >= 0 && i < int(kColumnasCodigo.size()) && i != kNoVale) r << kColumnasCodigo[size_t(i)];
+    return r << QStringLiteral("CuentaBancoCCC");
+}
+
 void ComunClientes::Cargar_Filas_Codificadas(TkvRxMemoryData& t, const QList<int>& codificadas,
                                              bool calcularDC, const QString& tablaDestino) {
     cacheBusquedas_.clear();

@@ -60,6 +60,9 @@ public:
     // anything else is not used.
     void Cargar_Filas_Codificadas(TkvRxMemoryData& t, const QList<int>& codificadas, bool calcularDC,
                                   const QString& tablaDestino);
+    // The titles that loader reads besides the staged fields: the coded columns of those indexes
+    // and "CuentaBancoCCC".
+    static QStringList Titulos_Codificados(const QList<int>& codificadas);
     // 0 when a code fits the CODIGO column of `tabla` and, when `tope` > 0, a staged field of that
     // size; otherwise the length it does not fit in.
     int Codigo_No_Cabe(const QString& codigo, const QString& tabla, int tope = 0);

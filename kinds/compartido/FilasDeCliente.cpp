@@ -23,12 +23,17 @@ void campoFilasCliente(TkvRxMemoryData& t, const char* nombre, TkvRxMemoryData::
     t.addField({QString::fromLatin1(nombre), tipo, tam, etiqueta, {}, requerido, visible});
 }
 
+QStringList titulosFilasCliente(const ClaseFilasCliente& clase) {
+    QStringList r{QStringLiteral("COD_CLIENTE")};
+    if (clase.apellidos) r << QStringLiteral("APELLIDOS");
+    if (clase.otraColumnaNombre) r << QString::fromLatin1(clase.otraColumnaNombre);
+    return r;
+}
+
 void cargarFilasCliente(ComunClientes& c, TkvRxMemoryData& t, const ClaseFilasCliente& clase) {
     TDatos& d = c.d;
     c.columnasBD.olvidar();
-    d.Exigir_Titulos_Conocidos(t,
-                               {QStringLiteral("COD_CLIENTE"), QStringLiteral("APELLIDOS"),
-                                QString::fromLatin1(clase.otraColumnaNombre ? clase.otraColumnaNombre : "")});
+    d.Exigir_Titulos_Conocidos(t, titulosFilasCliente(clase));
     const qd::wb::Sheet& hoja = d.hojaExcel();
     QSet<QString> cabeceras; // the columns the load reads: up to the first empty header, at most 50
     for (int c = 1; c <= std::min(d.Ultima_Columna_Excel(), 50) && !hoja.text(1, c).isEmpty(); ++c)

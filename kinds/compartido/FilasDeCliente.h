@@ -24,6 +24,9 @@ struct ClaseFilasCliente {
 void campoFilasCliente(TkvRxMemoryData& t, const char* nombre, TkvRxMemoryData::FieldType tipo, int tam,
                        const QString& etiqueta, bool requerido, bool visible = true);
 
+// The titles the loader reads besides the staged fields.
+QStringList titulosFilasCliente(const ClaseFilasCliente& clase);
+
 // The loader over the held workbook. A workbook without the column of a field every row needs is
 // refused before any row is read.
 void cargarFilasCliente(ComunClientes& c, TkvRxMemoryData& t, const ClaseFilasCliente& clase);

@@ -27,6 +27,10 @@ void campo(TkvRxMemoryData& t, const char* nombre, Tipo tipo, int tam, const QSt
 
 } // namespace
 
+QStringList ImportacionContactos::Titulos_Propios() {
+    return titulosFilasCliente(kContactos);
+}
+
 ImportacionContactos::ImportacionContactos(TDatos& datos) : ComunClientes(datos) {
     Definir_kvRxMDContactosCli();
 }

@@ -14,6 +14,8 @@ public:
     ImportacionContactos& operator=(const ImportacionContactos&) = delete;
 
     TkvRxMemoryData kvRxMDContactosCli; // staging table of the contact persons
+    // The titles the loader reads besides the staged fields.
+    static QStringList Titulos_Propios();
 
     int cargarContactos(const QString& fichero, const OpcionesClientes& o);
     ResumenClientes confirmarContactos(const OpcionesClientes& o, const qd::FieldList& campos,

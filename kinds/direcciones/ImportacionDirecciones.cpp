@@ -27,6 +27,10 @@ void campo(TkvRxMemoryData& t, const char* nombre, Tipo tipo, int tam, const QSt
 
 } // namespace
 
+QStringList ImportacionDirecciones::Titulos_Propios() {
+    return titulosFilasCliente(kDirecciones);
+}
+
 ImportacionDirecciones::ImportacionDirecciones(TDatos& datos) : ComunClientes(datos) {
     Definir_kvRxMDDireccionesCli();
 }

@@ -14,6 +14,8 @@ public:
     ImportacionDirecciones& operator=(const ImportacionDirecciones&) = delete;
 
     TkvRxMemoryData kvRxMDDireccionesCli; // staging table of the delivery addresses
+    // The titles the loader reads besides the staged fields.
+    static QStringList Titulos_Propios();
 
     int cargarDirecciones(const QString& fichero, const OpcionesClientes& o);
     ResumenClientes confirmarDirecciones(const OpcionesClientes& o, const qd::FieldList& campos,

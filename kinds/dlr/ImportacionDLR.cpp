@@ -67,6 +67,13 @@ bool mismasUnidades(double a, double b) {
 
 } // namespace
 
+QStringList ImportacionDLR::Cabeceras() {
+    QStringList r;
+    for (const auto& [c, campo] : kCabeceras)
+        r << c;
+    return r;
+}
+
 ImportacionDLR::ImportacionDLR(TDatos& datos) : Lotes(datos) {
     Definir_kvRxMDAlbaranesDLR();
 }

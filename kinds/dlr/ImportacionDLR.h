@@ -16,6 +16,8 @@ public:
 
     using ResumenDLR = qd::ResumenDLR;
     TkvRxMemoryData kvRxMDAlbaranesDLR; // staging table of the DLR report, sorted by order and article
+    // The report's titles the loader reads (without regard to case).
+    static QStringList Cabeceras();
     int cargarDLR(const QString& fichero);
     void CargarRxAlbaranesDLR();
     // Checks every staged row and lists the problems; with `Importar`, attaches the lots of the lines

@@ -148,7 +148,7 @@ void ImportacionProveedores::CargarRxProveedores() {
                         "nada.")
                         .arg(r.columnas.join(QStringLiteral(" o "))));
         }
-    Cargar_Filas_Codificadas(kvRxMDProveedores, {0, 1, 2, 5, 6}, true, QStringLiteral("PROVEEDORES"));
+    Cargar_Filas_Codificadas(kvRxMDProveedores, kCodificadas, true, QStringLiteral("PROVEEDORES"));
 }
 
 ComunClientes::ResumenClientes ImportacionProveedores::confirmarProveedores(const OpcionesClientes& o,

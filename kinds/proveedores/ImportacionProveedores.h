@@ -15,6 +15,8 @@ public:
     ImportacionProveedores& operator=(const ImportacionProveedores&) = delete;
 
     TkvRxMemoryData kvRxMDProveedores; // staging table of the supplier import
+    // The coded columns the loader reads (BuscarID_Clientes indexes).
+    static inline const QList<int> kCodificadas{0, 1, 2, 5, 6};
     int cargarProveedores(const QString& fichero, const OpcionesClientes& o);
     ResumenClientes confirmarProveedores(const OpcionesClientes& o, const qd::FieldList& campos,
                                          const qd::OpcionesMotor& motor = {});
