@@ -201,6 +201,44 @@ void TkvScan::posicionar(const QString& texto) {
     }
 }
 
+void TkvScan::seleccionarCodigo(const QString& codigo) {
+    // The grid column showing the statement's first field (the code).
+    int col = int(camposColumna_.indexOf(0));
+    if (col < 0) col = 0;
+    for (int r = 0; r < modelo_->rowCount(); ++r) {
+        const QStandardItem* item = modelo_->item(r, col);
+        if (item && item->text().trimmed().compare(codigo, Qt::CaseInsensitive) == 0) {
+            rejilla_->selectRow(r);
+            rejilla_->scrollTo(modelo_->index(r, col), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+}
+
+QString TkvScan::nombreLegible(const QString& tabla) {
+    static const QMap<QString, QString> nombres{
+        {QStringLiteral("AGENTESVENTA"), QStringLiteral("Agentes de Venta")},
+        {QStringLiteral("ALBARANESCOMPRA"), QStringLiteral("Albaranes de Compra")},
+        {QStringLiteral("ALBARANESVENTA"), QStringLiteral("Albaranes de Venta")},
+        {QStringLiteral("ALMACENES"), QStringLiteral("Almacenes")},
+        {QStringLiteral("ARTICULOS"), QStringLiteral("Artículos")},
+        {QStringLiteral("CARTERAS"), QStringLiteral("Carteras")},
+        {QStringLiteral("CLIENTES"), QStringLiteral("Clientes")},
+        {QStringLiteral("FAMILIASARTICULOS"), QStringLiteral("Familias de Artículos")},
+        {QStringLiteral("FORMASPAGO"), QStringLiteral("Formas de Pago")},
+        {QStringLiteral("GRUPOSEMPRESAS"), QStringLiteral("Grupos de Empresas")},
+        {QStringLiteral("MARCAS"), QStringLiteral("Marcas")},
+        {QStringLiteral("MONEDAS"), QStringLiteral("Monedas")},
+        {QStringLiteral("PROVEEDORES"), QStringLiteral("Proveedores")},
+        {QStringLiteral("REGIMENESIVA"), QStringLiteral("Regímenes de IVA")},
+        {QStringLiteral("RUTAS"), QStringLiteral("Rutas")},
+        {QStringLiteral("SERIESDOCUMENTOS"), QStringLiteral("Series de Documentos")},
+        {QStringLiteral("TARIFAS"), QStringLiteral("Tarifas")},
+        {QStringLiteral("ZONAS"), QStringLiteral("Zonas")},
+    };
+    return nombres.value(tabla.trimmed().toUpper(), tabla);
+}
+
 void TkvScan::elegirOtraBusqueda(int item) {
     if (item < 0 || item >= columnas_.size()) return;
     const QString titulo = columnas_[item].titulo;
@@ -235,6 +273,13 @@ TkvScan::~TkvScan() = default;
 void TkvScan::Inicializar(const Ajustes& ajustes) {
     a_ = ajustes;
     texto_ = QString(qMax(0, a_.Caract_Ignorar_Codigo), QLatin1Char('_')) + a_.TextoScan;
+    // A confirmed code is no search: every row is listed and the grid stands on it. Article and
+    // client tables can be huge and list nothing until searched, so they keep the filter.
+    codigoActual_.clear();
+    if (!a_.CodigoActual.trimmed().isEmpty() && !a_.Articulos && !a_.Clientes) {
+        codigoActual_ = a_.CodigoActual.trimmed();
+        texto_.clear();
+    }
     tipo_ = qBound(0, a_.TipoOrdenacion, 2);
 
     columnas_.clear();
@@ -346,7 +391,7 @@ int TkvScan::anchoInicial() const {
 
 void TkvScan::ponerTitulo() {
     const char* modos[] = {" Búsqueda por Código de ", " Búsqueda por Nombre de ", " Scan por Nombre de "};
-    setWindowTitle(a_.CaptionVentana + QString::fromUtf8(modos[tipo_]) + tabla_);
+    setWindowTitle(a_.CaptionVentana + QString::fromUtf8(modos[tipo_]) + nombreLegible(tabla_));
     // Scanning searches the name column too.
     if (otras_->count() > 0) otras_->setCurrentIndex(qMin(qMin(tipo_, 1), int(otras_->count()) - 1));
 }
@@ -475,6 +520,10 @@ void TkvScan::MostrarDatos() {
         if (!auxTecleado_.isEmpty()) {
             busqueda_->setText(auxTecleado_);
             posicionar(auxTecleado_);
+        }
+        if (!codigoActual_.isEmpty()) {
+            seleccionarCodigo(codigoActual_);
+            codigoActual_.clear(); // later searches stand on their own first row
         }
     } catch (const std::exception& e) {
         const bool deBase = dynamic_cast<const qd::fb::Error*>(&e) != nullptr;
