@@ -18,8 +18,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -40,6 +42,7 @@
 #include "TempDatabase.h"
 #include "TkvDBEditLookup.h"
 #include "TkvDBGrid.h"
+#include "TkvScan.h"
 
 namespace {
 
@@ -608,6 +611,8 @@ TEST(TraspasoGui, LineasTabPicksANoteAndOpensItsTransfer) {
                                          pagina->lookupAlbaran(), pagina->botonTraspasar()})
         EXPECT_TRUE(aLaVista(w, &ventana)) << w->objectName().toStdString();
     EXPECT_FALSE(pagina->botonTraspasar()->isEnabled()) << "no note yet";
+    if (const QString carpeta = qEnvironmentVariable("QD_CAPTURAS"); !carpeta.isEmpty())
+        ventana.grab().save(QDir(carpeta).filePath(QStringLiteral("pestana_lineas_1366.png")));
 
     struct Caso {
         bool compra;
@@ -646,6 +651,32 @@ TEST(TraspasoGui, LineasTabPicksANoteAndOpensItsTransfer) {
         EXPECT_TRUE(comprobada);
         EXPECT_TRUE(cabecera.contains(QString::fromUtf8(c.tercero))) << cabecera.toStdString();
     }
+
+    // The box's search window lists the side's notes, the one in the box selected; another row
+    // chosen there becomes the note.
+    pagina->botonVenta()->click();
+    pagina->lookupAlbaran()->setText(QStringLiteral("A/2"));
+    pagina->lookupAlbaran()->ConfirmarCambios();
+    QStringList listados;
+    QString elegido, titulo;
+    QTimer::singleShot(0, [&] {
+        auto* s = qobject_cast<TkvScan*>(QApplication::activeModalWidget());
+        if (!s) return;
+        titulo = s->windowTitle();
+        for (int i = 0; i < s->filas()->rowCount(); ++i)
+            listados << s->filas()->item(i, 0)->text();
+        elegido = s->filas()->item(s->rejilla()->currentIndex().row(), 0)->text();
+        s->rejilla()->selectRow(int(listados.indexOf(QStringLiteral("WEB1/7"))));
+        QTest::keyClick(s->rejilla(), Qt::Key_Return);
+    });
+    QTest::keyClick(pagina->lookupAlbaran(), Qt::Key_F2);
+    EXPECT_EQ(listados.size(), 5);
+    EXPECT_EQ(elegido, QStringLiteral("A/2"));
+    EXPECT_TRUE(titulo.endsWith(QStringLiteral("Búsqueda por Código de Albaranes de Venta")))
+        << titulo.toStdString();
+    EXPECT_EQ(pagina->lookupAlbaran()->text(), QStringLiteral("WEB1/7"));
+    EXPECT_TRUE(pagina->etiquetaDatosAlbaran()->text().contains(QStringLiteral("RESTAURANTE LA ALBUFERA")));
+    EXPECT_EQ(pagina->idAlbaran(), 4);
 }
 
 } // namespace
