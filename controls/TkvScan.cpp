@@ -224,19 +224,26 @@ QString TkvScan::nombreLegible(const QString& tabla) {
         {QStringLiteral("ARTICULOS"), QStringLiteral("Artículos")},
         {QStringLiteral("CARTERAS"), QStringLiteral("Carteras")},
         {QStringLiteral("CLIENTES"), QStringLiteral("Clientes")},
+        {QStringLiteral("FABRICANTES"), QStringLiteral("Fabricantes")},
         {QStringLiteral("FAMILIASARTICULOS"), QStringLiteral("Familias de Artículos")},
         {QStringLiteral("FORMASPAGO"), QStringLiteral("Formas de Pago")},
+        {QStringLiteral("GRUPOSCLIENTES"), QStringLiteral("Grupos de Clientes")},
         {QStringLiteral("GRUPOSEMPRESAS"), QStringLiteral("Grupos de Empresas")},
         {QStringLiteral("MARCAS"), QStringLiteral("Marcas")},
         {QStringLiteral("MONEDAS"), QStringLiteral("Monedas")},
+        {QStringLiteral("PAISES"), QStringLiteral("Países")},
         {QStringLiteral("PROVEEDORES"), QStringLiteral("Proveedores")},
         {QStringLiteral("REGIMENESIVA"), QStringLiteral("Regímenes de IVA")},
         {QStringLiteral("RUTAS"), QStringLiteral("Rutas")},
         {QStringLiteral("SERIESDOCUMENTOS"), QStringLiteral("Series de Documentos")},
         {QStringLiteral("TARIFAS"), QStringLiteral("Tarifas")},
+        {QStringLiteral("TIPOSCLIENTES"), QStringLiteral("Tipos de Clientes")},
         {QStringLiteral("ZONAS"), QStringLiteral("Zonas")},
     };
-    return nombres.value(tabla.trimmed().toUpper(), tabla);
+    const QString clave = tabla.trimmed().toUpper();
+    if (const auto it = nombres.constFind(clave); it != nombres.constEnd()) return it.value();
+    // Another table: at least not shouted.
+    return clave.left(1) + clave.mid(1).toLower();
 }
 
 void TkvScan::elegirOtraBusqueda(int item) {

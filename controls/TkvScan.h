@@ -109,7 +109,8 @@ public:
     QWidget* marcoOtrasBusquedas() const { return marcoOtras_; }
     // The text typed in the small layout, on which the grid is positioned.
     QString auxTecleado() const { return auxTecleado_; }
-    // The name of a table as the user reads it (the table's own name when it is not known).
+    // The name of a table as the user reads it (an unknown table's name in lower case but its first
+    // letter).
     static QString nombreLegible(const QString& tabla);
     // The width the window takes when it is shown, from its columns.
     int anchoInicial() const;
