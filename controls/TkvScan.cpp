@@ -201,18 +201,21 @@ void TkvScan::posicionar(const QString& texto) {
     }
 }
 
-void TkvScan::seleccionarCodigo(const QString& codigo) {
+int TkvScan::filaDeCodigo(const QString& codigo) const {
     // The grid column showing the statement's first field (the code).
-    int col = int(camposColumna_.indexOf(0));
-    if (col < 0) col = 0;
+    const int col = qMax(0, int(camposColumna_.indexOf(0)));
     for (int r = 0; r < modelo_->rowCount(); ++r) {
         const QStandardItem* item = modelo_->item(r, col);
-        if (item && item->text().trimmed().compare(codigo, Qt::CaseInsensitive) == 0) {
-            rejilla_->selectRow(r);
-            rejilla_->scrollTo(modelo_->index(r, col), QAbstractItemView::PositionAtCenter);
-            return;
-        }
+        if (item && item->text().trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0) return r;
     }
+    return -1;
+}
+
+void TkvScan::seleccionarCodigo(const QString& codigo) {
+    const int r = filaDeCodigo(codigo);
+    if (r < 0) return;
+    rejilla_->selectRow(r);
+    rejilla_->scrollTo(modelo_->index(r, 0), QAbstractItemView::PositionAtCenter);
 }
 
 QString TkvScan::nombreLegible(const QString& tabla) {
@@ -595,6 +598,14 @@ void TkvScan::showEvent(QShowEvent* evento) {
     resize(anchoInicial(), 450);
     primeraCarga_ = true;
     MostrarDatos();
+    // A whole code typed in the box, though not confirmed yet, is the current code as well.
+    if (tipo_ == 0 && a_.Caract_Ignorar_Codigo == 0 && !texto_.isEmpty() && !a_.Articulos && !a_.Clientes &&
+        filaDeCodigo(texto_) >= 0) {
+        codigoActual_ = texto_.trimmed();
+        texto_.clear();
+        busqueda_->clear();
+        MostrarDatos();
+    }
     if (a_.ControlEnRejilla)
         rejilla_->setFocus();
     else

@@ -10,8 +10,9 @@
 // rows the query lists (the same statement, counted as a derived table).
 //
 // With CodigoActual (the code already in the lookup's box) the window lists every row and stands on
-// that code, so the user sees the other choices around it; article and client tables, which list
-// nothing until a search, filter by it instead.
+// that code, so the user sees the other choices around it; a search text that is a whole code is
+// taken the same way when the window opens by code. Article and client tables, which list nothing
+// until a search, filter by it instead.
 //
 // The caption names the table by its readable name ("Regímenes de IVA", not REGIMENESIVA).
 //
@@ -142,7 +143,9 @@ private:
     // Moves the grid to the first row whose search column begins with the text.
     void posicionar(const QString& texto);
     void alTeclear(const QString& texto);
-    // Selects the row whose code is `codigo` (without regard to case) and brings it into view.
+    // The row whose code is `codigo` (without regard to case), -1 when none is listed.
+    int filaDeCodigo(const QString& codigo) const;
+    // Selects that row and brings it into view.
     void seleccionarCodigo(const QString& codigo);
 
     Ajustes a_;

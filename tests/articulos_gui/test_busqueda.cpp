@@ -469,8 +469,8 @@ TEST_F(BusquedaTest, ArticlePageLookupChoosesFromTheWindow) {
     }
 }
 
-// The code already confirmed in the box opens the window on every row with that code selected and
-// in sight; a text typed but not confirmed is still searched for.
+// The code in the box (confirmed, or typed whole) opens the window on every row with that code
+// selected and in sight; a part of a code is still searched for.
 TEST_F(BusquedaTest, AConfirmedCodeOpensEveryRowWithItSelected) {
     QWidget ventana;
     auto* capa = new QVBoxLayout(&ventana);
@@ -493,6 +493,7 @@ TEST_F(BusquedaTest, AConfirmedCodeOpensEveryRowWithItSelected) {
     };
     const QList<Caso> casos{
         {"zt02", true, {"MAY", "PVP", "ZP1", "ZQ1", "ZT01", "ZT02"}, "ZT02"},
+        {"zt01", false, {"MAY", "PVP", "ZP1", "ZQ1", "ZT01", "ZT02"}, "ZT01"}, // a whole code typed
         {"ZT", false, {"ZT01", "ZT02"}, "ZT01"},
     };
     for (const Caso& c : casos) {
