@@ -19,6 +19,14 @@ QList<PaginaRegistrada> crearPaginasImportacion(TDatos& datos, QString& nombreFi
     return paginas;
 }
 
+QList<PestanaRegistrada> crearPestanas(TDatos& datos, qd::UserChannel& canal,
+                                       const std::function<void(QWidget*)>& mostrarIncidencias) {
+    QList<PestanaRegistrada> pestanas;
+    for (const RegistroPaginas& r : registrosPaginas())
+        if (r.pestanas) pestanas << r.pestanas(datos, canal, mostrarIncidencias);
+    return pestanas;
+}
+
 const VentanaLanzamiento* ventanaLanzamiento(const QString& opcion) {
     static const QList<RegistroPaginas> registros = registrosPaginas();
     for (const RegistroPaginas& r : registros)

@@ -44,13 +44,26 @@ struct VentanaLanzamiento {
         abrir;
 };
 
+// A tab whose content is not an import page (the delivery-note lines, which come from a note of
+// the suite): a plain widget, owned by the caller, placed in the tab's layout.
+struct PestanaRegistrada {
+    int pestana;
+    QWidget* contenido;
+};
+
 struct RegistroPaginas {
     std::function<QList<PaginaRegistrada>(TDatos& datos, QString& nombreFichero)> paginas;
     QList<VentanaLanzamiento> ventanas;
+    // mostrarIncidencias shows the incidence list collected by the channel over a window.
+    std::function<QList<PestanaRegistrada>(TDatos& datos, qd::UserChannel& canal,
+                                           std::function<void(QWidget*)> mostrarIncidencias)>
+        pestanas;
 };
 
 // Every kind's registration, in the order of the kinds.
 QList<RegistroPaginas> registrosPaginas();
 QList<PaginaRegistrada> crearPaginasImportacion(TDatos& datos, QString& nombreFichero);
+QList<PestanaRegistrada> crearPestanas(TDatos& datos, qd::UserChannel& canal,
+                                       const std::function<void(QWidget*)>& mostrarIncidencias);
 // The window a launch code opens; nullptr when it opens the main window's pages.
 const VentanaLanzamiento* ventanaLanzamiento(const QString& opcion);

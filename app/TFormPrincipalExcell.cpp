@@ -126,11 +126,7 @@ TFormPrincipalExcell::TFormPrincipalExcell(TDatos& datos, const QStringList& arg
         setWindowState(Qt::WindowMinimized);
         resize(20, 10);
         if (ventana->tamanoFijo) setFixedSize(size()); // resize requests are refused meanwhile
-        ventana->abrir(datos_, *canal_, [this](QWidget* sobre) {
-            if (!HayIncidenciasFichero || ListaIncidencias.isEmpty()) return;
-            qd::gui::showIncidences(sobre, ListaIncidencias);
-            HayIncidenciasFichero = false;
-        });
+        ventana->abrir(datos_, *canal_, [this](QWidget* sobre) { incidenciasSobre(sobre); });
         terminar_ = true; // closing the window ends the module
         return;
     }
@@ -191,6 +187,10 @@ void TFormPrincipalExcell::crearPaginas() {
         botonesAyuda_[r.pestana] = plegar;
         ayudas_.append({r.pestana, r.ayuda});
     }
+    // The tabs whose content is no import page.
+    for (const PestanaRegistrada& r :
+         crearPestanas(datos_, *canal_, [this](QWidget* sobre) { incidenciasSobre(sobre); }))
+        static_cast<QVBoxLayout*>(pagina(r.pestana)->layout())->insertWidget(0, r.contenido, 1);
     // Folded as the user left it; never chosen, folded once an import has run.
     const QString ini = qd::moduleFilePath(QStringLiteral("Excel.ini"));
     const std::optional<QString> plegada = qd::ExcelIni::read(ini, kSeccionVentana, kClavePlegada);
@@ -213,6 +213,12 @@ void TFormPrincipalExcell::plegarAyuda(bool plegar, bool recordar) {
     if (recordar)
         qd::ExcelIni::saveValues(qd::moduleFilePath(QStringLiteral("Excel.ini")), kSeccionVentana,
                                  {kClavePlegada}, {plegar ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+void TFormPrincipalExcell::incidenciasSobre(QWidget* sobre) {
+    if (!HayIncidenciasFichero || ListaIncidencias.isEmpty()) return;
+    qd::gui::showIncidences(sobre, ListaIncidencias);
+    HayIncidenciasFichero = false;
 }
 
 void TFormPrincipalExcell::anadirPagina(int pestana, PaginaImportacion* p) {

@@ -89,6 +89,8 @@ protected:
 
 private:
     void crearPaginas();
+    // Shows the incidences a window's import collected over that window, once.
+    void incidenciasSobre(QWidget* sobre);
     void FormShow();
     void JvPageControlGeneralChange(int indice);
 

@@ -8,11 +8,10 @@
 // For a number with decimals (CampoFlotante), both "." and "," type the user's decimal separator,
 // and a second separator is refused. Inside a grid, the whole text is selected on entry.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
-
-class QLabel;
 
 class TkvDBEdit : public QLineEdit {
     Q_OBJECT

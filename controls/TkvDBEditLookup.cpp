@@ -409,6 +409,8 @@ void TkvDBEditLookup::abrirBusqueda(int tipoOrden) {
     a.FormatoCampos = FormatoCampos;
     a.OrigenFormatoCampos = OrigenFormatoCampos;
     a.TextoScan = text();
+    // A code already confirmed is shown among the others, not searched for.
+    if (resuelto_ && text() == codigoResuelto_) a.CodigoActual = text();
     a.CaptionVentana = Caption_Ventana;
     a.DataBase = db_;
     a.Transaccion = tr_;

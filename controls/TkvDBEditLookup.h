@@ -27,7 +27,9 @@
 //
 // The button and the keys F2 (by code), F4 (by name) and F5 (names containing the text) open the
 // search window (TkvScan) over the same statement, unless the edit is read-only; the row accepted
-// there is copied and confirmed as a resolved code is.
+// there is copied and confirmed as a resolved code is. A text that is the confirmed code (or a whole
+// code typed) opens the window on every row with that code selected; any other text is what the
+// window searches for.
 
 #include <QFlags>
 #include <QLabel>

@@ -201,6 +201,54 @@ void TkvScan::posicionar(const QString& texto) {
     }
 }
 
+int TkvScan::filaDeCodigo(const QString& codigo) const {
+    // The grid column showing the statement's first field (the code).
+    const int col = qMax(0, int(camposColumna_.indexOf(0)));
+    for (int r = 0; r < modelo_->rowCount(); ++r) {
+        const QStandardItem* item = modelo_->item(r, col);
+        if (item && item->text().trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0) return r;
+    }
+    return -1;
+}
+
+void TkvScan::seleccionarCodigo(const QString& codigo) {
+    const int r = filaDeCodigo(codigo);
+    if (r < 0) return;
+    rejilla_->selectRow(r);
+    rejilla_->scrollTo(modelo_->index(r, 0), QAbstractItemView::PositionAtCenter);
+}
+
+QString TkvScan::nombreLegible(const QString& tabla) {
+    static const QMap<QString, QString> nombres{
+        {QStringLiteral("AGENTESVENTA"), QStringLiteral("Agentes de Venta")},
+        {QStringLiteral("ALBARANESCOMPRA"), QStringLiteral("Albaranes de Compra")},
+        {QStringLiteral("ALBARANESVENTA"), QStringLiteral("Albaranes de Venta")},
+        {QStringLiteral("ALMACENES"), QStringLiteral("Almacenes")},
+        {QStringLiteral("ARTICULOS"), QStringLiteral("Artículos")},
+        {QStringLiteral("CARTERAS"), QStringLiteral("Carteras")},
+        {QStringLiteral("CLIENTES"), QStringLiteral("Clientes")},
+        {QStringLiteral("FABRICANTES"), QStringLiteral("Fabricantes")},
+        {QStringLiteral("FAMILIASARTICULOS"), QStringLiteral("Familias de Artículos")},
+        {QStringLiteral("FORMASPAGO"), QStringLiteral("Formas de Pago")},
+        {QStringLiteral("GRUPOSCLIENTES"), QStringLiteral("Grupos de Clientes")},
+        {QStringLiteral("GRUPOSEMPRESAS"), QStringLiteral("Grupos de Empresas")},
+        {QStringLiteral("MARCAS"), QStringLiteral("Marcas")},
+        {QStringLiteral("MONEDAS"), QStringLiteral("Monedas")},
+        {QStringLiteral("PAISES"), QStringLiteral("Países")},
+        {QStringLiteral("PROVEEDORES"), QStringLiteral("Proveedores")},
+        {QStringLiteral("REGIMENESIVA"), QStringLiteral("Regímenes de IVA")},
+        {QStringLiteral("RUTAS"), QStringLiteral("Rutas")},
+        {QStringLiteral("SERIESDOCUMENTOS"), QStringLiteral("Series de Documentos")},
+        {QStringLiteral("TARIFAS"), QStringLiteral("Tarifas")},
+        {QStringLiteral("TIPOSCLIENTES"), QStringLiteral("Tipos de Clientes")},
+        {QStringLiteral("ZONAS"), QStringLiteral("Zonas")},
+    };
+    const QString clave = tabla.trimmed().toUpper();
+    if (const auto it = nombres.constFind(clave); it != nombres.constEnd()) return it.value();
+    // Another table: at least not shouted.
+    return clave.left(1) + clave.mid(1).toLower();
+}
+
 void TkvScan::elegirOtraBusqueda(int item) {
     if (item < 0 || item >= columnas_.size()) return;
     const QString titulo = columnas_[item].titulo;
@@ -235,6 +283,13 @@ TkvScan::~TkvScan() = default;
 void TkvScan::Inicializar(const Ajustes& ajustes) {
     a_ = ajustes;
     texto_ = QString(qMax(0, a_.Caract_Ignorar_Codigo), QLatin1Char('_')) + a_.TextoScan;
+    // A confirmed code is no search: every row is listed and the grid stands on it. Article and
+    // client tables can be huge and list nothing until searched, so they keep the filter.
+    codigoActual_.clear();
+    if (!a_.CodigoActual.trimmed().isEmpty() && !a_.Articulos && !a_.Clientes) {
+        codigoActual_ = a_.CodigoActual.trimmed();
+        texto_.clear();
+    }
     tipo_ = qBound(0, a_.TipoOrdenacion, 2);
 
     columnas_.clear();
@@ -346,7 +401,7 @@ int TkvScan::anchoInicial() const {
 
 void TkvScan::ponerTitulo() {
     const char* modos[] = {" Búsqueda por Código de ", " Búsqueda por Nombre de ", " Scan por Nombre de "};
-    setWindowTitle(a_.CaptionVentana + QString::fromUtf8(modos[tipo_]) + tabla_);
+    setWindowTitle(a_.CaptionVentana + QString::fromUtf8(modos[tipo_]) + nombreLegible(tabla_));
     // Scanning searches the name column too.
     if (otras_->count() > 0) otras_->setCurrentIndex(qMin(qMin(tipo_, 1), int(otras_->count()) - 1));
 }
@@ -476,6 +531,10 @@ void TkvScan::MostrarDatos() {
             busqueda_->setText(auxTecleado_);
             posicionar(auxTecleado_);
         }
+        if (!codigoActual_.isEmpty()) {
+            seleccionarCodigo(codigoActual_);
+            codigoActual_.clear(); // later searches stand on their own first row
+        }
     } catch (const std::exception& e) {
         const bool deBase = dynamic_cast<const qd::fb::Error*>(&e) != nullptr;
         mostrarError((deBase ? QStringLiteral("Error en SCAN: ") : QStringLiteral("Error NO base datos: ")) +
@@ -539,6 +598,14 @@ void TkvScan::showEvent(QShowEvent* evento) {
     resize(anchoInicial(), 450);
     primeraCarga_ = true;
     MostrarDatos();
+    // A whole code typed in the box, though not confirmed yet, is the current code as well.
+    if (tipo_ == 0 && a_.Caract_Ignorar_Codigo == 0 && !texto_.isEmpty() && !a_.Articulos && !a_.Clientes &&
+        filaDeCodigo(texto_) >= 0) {
+        codigoActual_ = texto_.trimmed();
+        texto_.clear();
+        busqueda_->clear();
+        MostrarDatos();
+    }
     if (a_.ControlEnRejilla)
         rejilla_->setFocus();
     else

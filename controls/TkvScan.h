@@ -9,6 +9,13 @@
 // UsarGrupoEmpresas the rows are limited to GrupoEmpresas (bound as well). "Nº Reg:" counts the
 // rows the query lists (the same statement, counted as a derived table).
 //
+// With CodigoActual (the code already in the lookup's box) the window lists every row and stands on
+// that code, so the user sees the other choices around it; a search text that is a whole code is
+// taken the same way when the window opens by code. Article and client tables, which list nothing
+// until a search, filter by it instead.
+//
+// The caption names the table by its readable name ("Regímenes de IVA", not REGIMENESIVA).
+//
 // Typing in the search box moves the grid to the first row whose search column (the code, or the
 // name when searching by name) begins with the text. Unless the window is large and works as
 // large, a text longer than 4 characters also queries again in the current mode while autoscan is
@@ -64,6 +71,7 @@ public:
         bool UsarDatosAuxiliares = false;
         QString CodTarifa, NombTarifa, CodTarifaCli, NombTarifaCli, CodAlmacen, NombAlmacen;
         int Caract_Ignorar_Codigo = 0;
+        QString CodigoActual; // the code in the lookup's box, when it is a confirmed one
     };
 
     explicit TkvScan(QWidget* parent = nullptr);
@@ -102,6 +110,9 @@ public:
     QWidget* marcoOtrasBusquedas() const { return marcoOtras_; }
     // The text typed in the small layout, on which the grid is positioned.
     QString auxTecleado() const { return auxTecleado_; }
+    // The name of a table as the user reads it (an unknown table's name in lower case but its first
+    // letter).
+    static QString nombreLegible(const QString& tabla);
     // The width the window takes when it is shown, from its columns.
     int anchoInicial() const;
 
@@ -132,6 +143,10 @@ private:
     // Moves the grid to the first row whose search column begins with the text.
     void posicionar(const QString& texto);
     void alTeclear(const QString& texto);
+    // The row whose code is `codigo` (without regard to case), -1 when none is listed.
+    int filaDeCodigo(const QString& codigo) const;
+    // Selects that row and brings it into view.
+    void seleccionarCodigo(const QString& codigo);
 
     Ajustes a_;
     int tipo_ = 0;
@@ -150,6 +165,7 @@ private:
     bool primeraCarga_ = true;
     bool mostrada_ = false;
     QString auxTecleado_;
+    QString codigoActual_;     // the row to stand on after the first load
     int columnaBusqueda_ = -1; // grid column typing searches (-1: by the mode)
     int long_ = 0;             // sum of the column widths in characters
 

@@ -68,6 +68,16 @@ const QString kExisteAlbaranVenta =
     QStringLiteral("SELECT IDALBARANESVENTA FROM ALBARANESVENTA WHERE IDALBARANESVENTA = :ParIdAlbaran");
 const QString kExisteAlbaranCompra =
     QStringLiteral("SELECT IDALBARANESCOMPRA FROM ALBARANESCOMPRA WHERE IDALBARANESCOMPRA = :ParIdAlbaran");
+const QString kCabeceraAlbaranVenta = QStringLiteral(
+    "SELECT SD.CODIGO AS SERIE, AV.NUMERO, AV.FECHAALBARAN, C.CODIGO AS CODIGOTERCERO, C.NOMBRE AS "
+    "NOMBRETERCERO, AV.ALMACEN FROM ALBARANESVENTA AV LEFT JOIN SERIESDOCUMENTOS SD ON "
+    "(SD.IDSERIESDOCUMENTOS = AV.SERIEDOCUMENTO) LEFT JOIN CLIENTES C ON (C.IDCLIENTES = AV.CLIENTE) "
+    "WHERE (AV.IDALBARANESVENTA = :ParIdAlbaran)");
+const QString kCabeceraAlbaranCompra = QStringLiteral(
+    "SELECT SD.CODIGO AS SERIE, AC.NUMERO, AC.FECHAALBARAN, P.CODIGO AS CODIGOTERCERO, P.NOMBRE AS "
+    "NOMBRETERCERO, AC.ALMACEN FROM ALBARANESCOMPRA AC LEFT JOIN SERIESDOCUMENTOS SD ON "
+    "(SD.IDSERIESDOCUMENTOS = AC.SERIEDOCUMENTO) LEFT JOIN PROVEEDORES P ON (P.IDPROVEEDORES = "
+    "AC.PROVEEDOR) WHERE (AC.IDALBARANESCOMPRA = :ParIdAlbaran)");
 const QString kExisteAlmacen =
     QStringLiteral("SELECT IDALMACENES FROM ALMACENES WHERE IDALMACENES = :ParIdAlmacen");
 
@@ -494,9 +504,7 @@ void ImportacionLineas::Comprobar_Lanzamiento(const OpcionesLineas& o) {
     if (primeraFila(d, venta ? kExisteAlbaranVenta : kExisteAlbaranCompra,
                     {{QStringLiteral("ParIdAlbaran"), o.Albaran}})
             .isEmpty())
-        throw qd::ErrorImportacion(QStringLiteral("No existe el albarán de %1 %2.")
-                                       .arg(venta ? QStringLiteral("venta") : QStringLiteral("compra"))
-                                       .arg(o.Albaran));
+        throw qd::ErrorImportacion(textoNoExisteAlbaran(venta, o.Albaran));
     // The lines and their stock movements go to this warehouse: one that does not exist would
     // leave stock nowhere.
     if (primeraFila(d, kExisteAlmacen, {{QStringLiteral("ParIdAlmacen"), o.Almacen}}).isEmpty())
@@ -505,6 +513,27 @@ void ImportacionLineas::Comprobar_Lanzamiento(const OpcionesLineas& o) {
                 "No existe el almacén %1: las líneas y sus movimientos de stock irían a un almacén "
                 "que no existe.")
                 .arg(o.Almacen));
+}
+
+QString ImportacionLineas::textoNoExisteAlbaran(bool venta, int albaran) {
+    return QStringLiteral("No existe el albarán de %1 %2.")
+        .arg(venta ? QStringLiteral("venta") : QStringLiteral("compra"))
+        .arg(albaran);
+}
+
+qd::CabeceraAlbaran ImportacionLineas::Cabecera_Albaran(const OpcionesLineas& o) {
+    const bool venta = o.venta();
+    const QVariantMap f = primeraFila(d, venta ? kCabeceraAlbaranVenta : kCabeceraAlbaranCompra,
+                                      {{QStringLiteral("ParIdAlbaran"), o.Albaran}});
+    if (f.isEmpty()) throw qd::ErrorImportacion(textoNoExisteAlbaran(venta, o.Albaran));
+    qd::CabeceraAlbaran c;
+    c.Serie = f.value(QStringLiteral("SERIE")).toString().trimmed();
+    c.Numero = f.value(QStringLiteral("NUMERO")).toInt();
+    c.Fecha = f.value(QStringLiteral("FECHAALBARAN")).toDateTime().date();
+    c.CodigoTercero = f.value(QStringLiteral("CODIGOTERCERO")).toString().trimmed();
+    c.NombreTercero = f.value(QStringLiteral("NOMBRETERCERO")).toString().trimmed();
+    c.Almacen = f.value(QStringLiteral("ALMACEN")).toInt();
+    return c;
 }
 
 bool ImportacionLineas::Hay_Registro_Lineas() {

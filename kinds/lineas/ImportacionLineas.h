@@ -34,6 +34,10 @@ public:
     // Refuses (ErrorImportacion, naming the value) a launch whose delivery note (of its side) or
     // warehouse does not exist; the load and the write check it before anything else.
     void Comprobar_Lanzamiento(const OpcionesLineas& o);
+    // The header of the delivery note of `o` (of its side); a note that does not exist is refused
+    // as Comprobar_Lanzamiento refuses it.
+    qd::CabeceraAlbaran Cabecera_Albaran(const OpcionesLineas& o);
+    static QString textoNoExisteAlbaran(bool venta, int albaran);
     // The sheet rows of the workbook HuellaLibro already written into the note (lines still
     // there), each with the note's line number it became.
     std::map<int, int> Filas_Ya_Importadas(bool venta, int IdAlbaran);

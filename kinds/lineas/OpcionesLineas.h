@@ -2,6 +2,7 @@
 // The delivery-note line transfer's options (the delivery note, its side and warehouse, the search
 // mode, which lines go) and the writer's counters.
 
+#include <QDate>
 #include <QString>
 
 #include "OpcionesMotor.h"
@@ -35,6 +36,15 @@ struct OpcionesLineas {
     RepetirImportadas Repetir = RepetirImportadas::Preguntar;
 
     bool venta() const { return Opcion.compare(QStringLiteral("LAC"), Qt::CaseInsensitive) != 0; }
+};
+
+// The header of a delivery note as the transfer shows it.
+struct CabeceraAlbaran {
+    QString Serie; // the series' code
+    int Numero = 0;
+    QDate Fecha;
+    QString CodigoTercero, NombreTercero; // the client (sales) or the supplier (purchases)
+    int Almacen = 0;                      // the note's own warehouse
 };
 
 struct ResumenLineas {

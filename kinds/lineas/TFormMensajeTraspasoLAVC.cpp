@@ -4,16 +4,20 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -119,10 +123,14 @@ TFormMensajeTraspasoLAVC::AbrirFichero& TFormMensajeTraspasoLAVC::abridorPorDefe
 }
 
 TFormMensajeTraspasoLAVC::TFormMensajeTraspasoLAVC(TDatos& datos, qd::UserChannel& canal, QWidget* parent)
-    : QDialog(parent), abrirFichero(abridorPorDefecto()), datos_(datos), canal_(canal) {
+    : TFormMensajeTraspasoLAVC(datos, canal, Destino{datos.Opcion, datos.Albaran_LAVC, datos.Almacen_LAVC},
+                               parent) {}
+
+TFormMensajeTraspasoLAVC::TFormMensajeTraspasoLAVC(TDatos& datos, qd::UserChannel& canal,
+                                                   const Destino& destino, QWidget* parent)
+    : QDialog(parent), abrirFichero(abridorPorDefecto()), datos_(datos), canal_(canal), destino_(destino) {
     setObjectName(QStringLiteral("FormMensajeTraspasoLAVC"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(980, 600);
 
     LabelBanner = new QLabel;
     LabelBanner->setObjectName(QStringLiteral("LabelBanner"));
@@ -132,6 +140,13 @@ TFormMensajeTraspasoLAVC::TFormMensajeTraspasoLAVC(TDatos& datos, qd::UserChanne
     LabelBanner->setFont(f);
     LabelBanner->setStyleSheet(
         QStringLiteral("QLabel { color: white; background-color: #1f4e79; padding: 8px; }"));
+
+    // Which note the lines go to, read when the window opens.
+    LabelAlbaran = new QLabel;
+    LabelAlbaran->setObjectName(QStringLiteral("LabelAlbaran"));
+    LabelAlbaran->setStyleSheet(
+        QStringLiteral("QLabel { color: #1f4e79; background-color: #dce6f1; padding: 4px 8px; }"));
+    LabelAlbaran->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     PageControl = new QStackedWidget;
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -146,9 +161,68 @@ TFormMensajeTraspasoLAVC::TFormMensajeTraspasoLAVC(TDatos& datos, qd::UserChanne
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(0);
     capa->addWidget(LabelBanner);
+    capa->addWidget(LabelAlbaran);
     capa->addWidget(PageControl, 1);
     capa->addWidget(StatusBar);
     FormShow(); // captions and search modes are ready before the first show too
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    ajustarAPantalla(pantalla ? pantalla->availableGeometry() : QRect(0, 0, 1366, 728));
+}
+
+qd::OpcionesLineas TFormMensajeTraspasoLAVC::opcionesBase() const {
+    qd::OpcionesLineas o;
+    o.Opcion = destino_.Opcion;
+    o.Albaran = destino_.Albaran;
+    o.Almacen = destino_.Almacen;
+    o.BuscarPor = lineas_.BuscarArticuloPor;
+    return o;
+}
+
+bool TFormMensajeTraspasoLAVC::Comprobar_Albaran() {
+    comprobado_ = true;
+    try {
+        const qd::OpcionesLineas o = opcionesBase();
+        lineas_.Comprobar_Lanzamiento(o);
+        const qd::CabeceraAlbaran c = lineas_.Cabecera_Albaran(o);
+        LabelAlbaran->setText(QStringLiteral("Albarán %1/%2 del %3    %4: %5 %6")
+                                  .arg(c.Serie)
+                                  .arg(c.Numero)
+                                  .arg(c.Fecha.toString(QStringLiteral("dd/MM/yyyy")))
+                                  .arg(o.venta() ? QStringLiteral("Cliente") : QStringLiteral("Proveedor"))
+                                  .arg(c.CodigoTercero, c.NombreTercero)
+                                  .trimmed());
+        return true;
+    } catch (const std::exception& e) {
+        LabelAlbaran->clear();
+        mostrarError(e);
+        return false;
+    }
+}
+
+int TFormMensajeTraspasoLAVC::exec() {
+    if (!Comprobar_Albaran()) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+void TFormMensajeTraspasoLAVC::ajustarAPantalla(const QRect& disponible) {
+    // Every column but the description at its width, the description at its own (it stretches
+    // into whatever the window has beyond that), the row numbers, frame and scroll bar.
+    QHeaderView* cabecera = kvDBGridLineasLAV->horizontalHeader();
+    int columnas = 0;
+    for (int i = 0; i < cabecera->count(); ++i)
+        columnas += i == 1 ? anchoDescripcion_ : cabecera->sectionSize(i);
+    const int rejilla = columnas + kvDBGridLineasLAV->verticalHeader()->sizeHint().width() +
+                        2 * kvDBGridLineasLAV->frameWidth() +
+                        kvDBGridLineasLAV->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins m = PageControl->widget(1)->layout()->contentsMargins();
+    const int ancho = rejilla + m.left() + m.right() + 8;
+    // The frame counts too (before the first show it is not known yet: a usual one is left).
+    const QSize marco = frameGeometry().size() - geometry().size();
+    resize(qMin(ancho, disponible.width() - qMax(marco.width(), 8)),
+           qMin(640, disponible.height() - qMax(marco.height(), 32)));
 }
 
 TFormMensajeTraspasoLAVC::~TFormMensajeTraspasoLAVC() = default;
@@ -229,6 +303,9 @@ void TFormMensajeTraspasoLAVC::crearPagina1() {
                                                           [this](int fila) { lineas_.Linea_Editada(fila); },
                                                           kvDBGridLineasLAV));
     Columnas_Grid(0);
+    // A reset of the lines (a new load) resets the header too: the widths are set again.
+    connect(kvDBGridLineasLAV->model(), &QAbstractItemModel::modelReset, this,
+            &TFormMensajeTraspasoLAVC::Anchos_Columnas);
 
     auto* leyenda = new QVBoxLayout;
     const struct {
@@ -246,6 +323,7 @@ void TFormMensajeTraspasoLAVC::crearPagina1() {
          colorPrecioDistinto()}};
     for (const auto& l : lineas) {
         auto* e = new QLabel(QString::fromUtf8(l.texto));
+        e->setWordWrap(true); // on a narrow screen the legend wraps instead of widening the window
         e->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(l.color.name()));
         leyenda->addWidget(e);
     }
@@ -286,11 +364,13 @@ void TFormMensajeTraspasoLAVC::showEvent(QShowEvent* event) {
     if (!mostrada_) {
         mostrada_ = true;
         FormShow();
+        // Shown without exec(): the note is checked now, and a missing one closes the window.
+        if (!comprobado_ && !Comprobar_Albaran()) QTimer::singleShot(0, this, &QDialog::reject);
     }
 }
 
 void TFormMensajeTraspasoLAVC::FormShow() {
-    const bool venta = datos_.Opcion == QLatin1String("LAV");
+    const bool venta = destino_.Opcion == QLatin1String("LAV");
     setWindowTitle(venta ? QStringLiteral("Traspaso Lineas Albarán de Venta")
                          : QStringLiteral("Traspaso Lineas Albarán de Compra"));
     LabelBanner->setText(venta ? QStringLiteral("Traspaso Líneas Albarán de Venta")
@@ -324,10 +404,23 @@ void TFormMensajeTraspasoLAVC::Columnas_Grid(int buscarPor) {
         columnas.append({QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), false});
         anchos << c.ancho;
     }
+    anchosColumnas_ = anchos;
     kvDBGridLineasLAV->setColumnas(columnas);
+    Anchos_Columnas();
+}
+
+void TFormMensajeTraspasoLAVC::Anchos_Columnas() {
     const int caracter = kvDBGridLineasLAV->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < anchos.size(); ++i)
-        kvDBGridLineasLAV->setColumnWidth(i, anchos[i] * caracter + 8);
+    QHeaderView* cabecera = kvDBGridLineasLAV->horizontalHeader();
+    for (int i = 0; i < anchosColumnas_.size() && i < cabecera->count(); ++i) {
+        cabecera->setSectionResizeMode(i, QHeaderView::Interactive);
+        kvDBGridLineasLAV->setColumnWidth(i, anchosColumnas_[i] * caracter + 8);
+    }
+    // The description takes what the window has beyond the other columns, so on a narrow screen
+    // it gives way and Lote and Fecha Cad. stay in sight.
+    anchoDescripcion_ = anchosColumnas_.value(1) * caracter + 8;
+    cabecera->setMinimumSectionSize(qMin(cabecera->minimumSectionSize(), 12 * caracter));
+    if (cabecera->count() > 1) cabecera->setSectionResizeMode(1, QHeaderView::Stretch);
 }
 
 QColor TFormMensajeTraspasoLAVC::colorLinea(int fila) const {
@@ -359,11 +452,7 @@ void TFormMensajeTraspasoLAVC::ButtonCargarXLSLAVClick() {
                        error.isEmpty() ? QStringLiteral("Debes de seleccionar el fichero Excell") : error);
         return;
     }
-    qd::OpcionesLineas o;
-    o.Opcion = datos_.Opcion;
-    o.Albaran = datos_.Albaran_LAVC;
-    o.Almacen = datos_.Almacen_LAVC;
-    o.BuscarPor = lineas_.BuscarArticuloPor;
+    const qd::OpcionesLineas o = opcionesBase();
     Columnas_Grid(o.BuscarPor);
     PageControl->setCurrentIndex(1);
     Canal canal(*this, false);
@@ -403,11 +492,7 @@ void TFormMensajeTraspasoLAVC::kvBotonImportarIncidenciasClick() {
 }
 
 void TFormMensajeTraspasoLAVC::Importar(bool soloValidas) {
-    qd::OpcionesLineas o;
-    o.Opcion = datos_.Opcion;
-    o.Albaran = datos_.Albaran_LAVC;
-    o.Almacen = datos_.Almacen_LAVC;
-    o.BuscarPor = lineas_.BuscarArticuloPor;
+    qd::OpcionesLineas o = opcionesBase();
     o.SoloValidas = soloValidas;
     o.CarpetaIncidencias = carpetaIncidencias;
     qd::ResumenLineas r;

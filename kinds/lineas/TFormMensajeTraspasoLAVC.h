@@ -1,6 +1,12 @@
 #pragma once
 // The delivery-note line transfer window of the LAV and LAC launch codes. The module's whole life
-// in those modes is this modal window; closing it ends the module.
+// in those modes is this modal window; closing it ends the module. The "Líneas de Albarán" page
+// opens it too, for a note the user picks.
+//
+// The note is checked when the window opens: one that does not exist (or whose warehouse does not)
+// is refused with the import's own message and the window never shows, so nobody prepares lines
+// for nothing. The note's series/number, date and client or supplier stand under the banner. The
+// window is as wide as the grid's columns need, within the screen.
 //
 // Page 0 takes the workbook and the search mode and loads; page 1 shows the staged lines in an
 // editable grid (red: no article or serial number already used, black: valid, green: valid with a
@@ -15,6 +21,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QRect>
 #include <functional>
 
 #include "ImportacionLineas.h"
@@ -34,7 +41,26 @@ class UserChannel;
 class TFormMensajeTraspasoLAVC : public QDialog {
     Q_OBJECT
 public:
+    // The note the lines go to: its side ("LAV" sales, "LAC" purchases), id and warehouse.
+    struct Destino {
+        QString Opcion;
+        int Albaran = 0;
+        int Almacen = 0;
+    };
+    // The launch's note (TDatos::Opcion, Albaran_LAVC, Almacen_LAVC).
     TFormMensajeTraspasoLAVC(TDatos& datos, qd::UserChannel& canal, QWidget* parent = nullptr);
+    TFormMensajeTraspasoLAVC(TDatos& datos, qd::UserChannel& canal, const Destino& destino,
+                             QWidget* parent = nullptr);
+
+    const Destino& destino() const { return destino_; }
+    // Reads the note's header into the window; false (the error told through the channel) when the
+    // note or its warehouse does not exist. exec() and the first show run it.
+    bool Comprobar_Albaran();
+    // Refused without showing when the note does not exist.
+    int exec() override;
+    // Sizes the window for its columns within the screen's `disponible` area.
+    void ajustarAPantalla(const QRect& disponible);
+    QLabel* etiquetaAlbaran() const { return LabelAlbaran; }
 
     ImportacionLineas& importacion() { return lineas_; }
     ~TFormMensajeTraspasoLAVC() override;
@@ -79,16 +105,24 @@ private:
     void crearPagina0();
     void crearPagina1();
     void Columnas_Grid(int buscarPor);
+    void Anchos_Columnas();
     void Importar(bool soloValidas);
     void Estado(const QString& texto);
     void mostrarError(const std::exception& e);
 
+    qd::OpcionesLineas opcionesBase() const;
+
     TDatos& datos_;
     ImportacionLineas lineas_{datos_}; // the line import this window runs
     qd::UserChannel& canal_;
+    Destino destino_;
     bool mostrada_ = false;
+    bool comprobado_ = false;
+    QList<int> anchosColumnas_; // the grid's column widths, in characters
+    int anchoDescripcion_ = 0;  // the description's own width (it stretches beyond it)
 
     QLabel* LabelBanner;
+    QLabel* LabelAlbaran;
     QStackedWidget* PageControl;
     QTextBrowser* MemoAyuda;
     TJvFilenameEdit* JvOpenDialogLAV;

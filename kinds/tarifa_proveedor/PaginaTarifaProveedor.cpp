@@ -19,6 +19,7 @@
 #include "TFormCrearEnlaceEntreColumnas.h"
 #include "TFormVerificarReferenciasProveedor.h"
 #include "TJvFilenameEdit.h"
+#include "TkvDBEdit.h"
 #include "TkvDBEditLookup.h"
 #include "TkvDBGrid.h"
 
@@ -76,10 +77,14 @@ protected:
     }
 };
 
-// A discount as typed: digits and one decimal separator, a comma or a point.
-QLineEdit* nuevoDescuento(const QString& nombre) {
-    auto* e = new QLineEdit;
+// A discount as typed: digits and one decimal separator, a comma or a point. The suite's edit box:
+// highlighted while it has the focus, its label too; Enter and Down move on.
+TkvDBEdit* nuevoDescuento(const QString& nombre, QLabel* etiqueta) {
+    auto* e = new TkvDBEdit;
     e->setObjectName(nombre);
+    e->CampoFlotante = true;
+    e->Etiqueta = etiqueta != nullptr;
+    e->setEtiqueta1(etiqueta);
     e->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*([.,][0-9]*)?$")), e));
     e->setMaximumWidth(70);
@@ -233,7 +238,7 @@ PaginaTarifaProveedor::PaginaTarifaProveedor(TDatos& datos, QString& nombreFiche
     for (int n = 0; n < 3; ++n) {
         etiquetasDto_[n] = new QLabel(QStringLiteral("Dto. %1").arg(n + 1));
         etiquetasDto_[n]->setObjectName(QStringLiteral("LabelDto_%1").arg(n + 1));
-        dtos_[n] = nuevoDescuento(QStringLiteral("kvDBEditDto_%1").arg(n + 1));
+        dtos_[n] = nuevoDescuento(QStringLiteral("kvDBEditDto_%1").arg(n + 1), etiquetasDto_[n]);
         etiquetasDto_[n]->setBuddy(dtos_[n]);
         grupoDtos->addWidget(etiquetasDto_[n], 0, 1 + 2 * n);
         grupoDtos->addWidget(dtos_[n], 0, 2 + 2 * n);
@@ -248,11 +253,13 @@ PaginaTarifaProveedor::PaginaTarifaProveedor(TDatos& datos, QString& nombreFiche
     etiquetaCostoReal_->setBuddy(dtosCostoReal_);
     grupoDtos->addWidget(dtosCostoReal_, 1, 0, Qt::AlignRight);
     grupoDtos->addWidget(etiquetaCostoReal_, 1, 1, 1, 6);
-    prefijo_ = new QLineEdit;
+    prefijo_ = new TkvDBEdit;
     prefijo_->setObjectName(QStringLiteral("kvDBEditPrefijoReferencia"));
     prefijo_->setMaximumWidth(120);
     auto* etiquetaPrefijo = new QLabel(QStringLiteral("Prefijo Referencia"));
     etiquetaPrefijo->setBuddy(prefijo_);
+    prefijo_->Etiqueta = true;
+    prefijo_->setEtiqueta1(etiquetaPrefijo);
     grupoDtos->addWidget(etiquetaPrefijo, 2, 0);
     grupoDtos->addWidget(prefijo_, 2, 1, 1, 2);
     grupoDtos->setColumnStretch(7, 1);
@@ -280,7 +287,7 @@ PaginaTarifaProveedor::PaginaTarifaProveedor(TDatos& datos, QString& nombreFiche
         });
         auto* etiqueta = new QLabel(QStringLiteral("Tarifa %1:").arg(n + 1));
         etiqueta->setBuddy(l);
-        dtosTarifa_[n] = nuevoDescuento(QStringLiteral("kvDBEditDtoTarifa_%1").arg(n + 1));
+        dtosTarifa_[n] = nuevoDescuento(QStringLiteral("kvDBEditDtoTarifa_%1").arg(n + 1), etiqueta);
         capaTarifas->addWidget(etiqueta, n + 1, 0);
         capaTarifas->addWidget(l, n + 1, 1);
         capaTarifas->addWidget(nombre, n + 1, 2);

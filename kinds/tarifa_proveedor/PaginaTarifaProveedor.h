@@ -14,6 +14,7 @@
 #include "ImportacionTarifaProveedor.h"
 #include "OpcionesTarifaProveedor.h"
 #include "PaginaImportacion.h"
+#include "TkvDBEdit.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -62,10 +63,10 @@ public:
     QPushButton* botonVerificar() const { return verificar_; }
     QRadioButton* ambito(int n) const { return ambitos_[n]; } // Todos, Familia, Marca
     QCheckBox* casillaAplicarDtos() const { return aplicarDtos_; }
-    QLineEdit* dto(int n) const { return dtos_[n]; }
-    QLineEdit* dtoTarifa(int n) const { return dtosTarifa_[n]; }
+    TkvDBEdit* dto(int n) const { return dtos_[n]; }
+    TkvDBEdit* dtoTarifa(int n) const { return dtosTarifa_[n]; }
     QCheckBox* casillaDtosEnCostoReal() const { return dtosCostoReal_; }
-    QLineEdit* prefijo() const { return prefijo_; }
+    TkvDBEdit* prefijo() const { return prefijo_; }
     QCheckBox* casillaCostesFicha() const { return costesFicha_; }
     QCheckBox* casillaFormatoEAN() const { return formatoEAN_; }
     QCheckBox* casillaActualizarTarifas() const { return actualizarTarifas_; }
@@ -115,11 +116,11 @@ private:
     QRadioButton* ambitos_[3] = {};
     QCheckBox* aplicarDtos_ = nullptr;
     QLabel* etiquetasDto_[3] = {};
-    QLineEdit* dtos_[3] = {};
-    QLineEdit* dtosTarifa_[3] = {};
+    TkvDBEdit* dtos_[3] = {};
+    TkvDBEdit* dtosTarifa_[3] = {};
     QCheckBox* dtosCostoReal_ = nullptr;
     QLabel* etiquetaCostoReal_ = nullptr;
-    QLineEdit* prefijo_ = nullptr;
+    TkvDBEdit* prefijo_ = nullptr;
     QCheckBox* costesFicha_ = nullptr;
     QCheckBox* formatoEAN_ = nullptr;
     QCheckBox* actualizarTarifas_ = nullptr;

@@ -186,9 +186,15 @@ TEST(Arranque, TransferCodesRunTheTransferWindowAndEnd) {
     for (const char* codigo : {"LAV", "LAC"}) {
         ModalCloser cerrar;
         TDatos datos;
-        TFormPrincipalExcell ventana(datos, parametros(bd.path(), "sysdba", codigo));
+        // A note and a warehouse that exist: the transfer window itself opens (a missing note is
+        // refused before it shows).
+        QStringList p = parametros(bd.path(), "sysdba", codigo);
+        p[8] = QString(codigo) == "LAV" ? "5" : "2";
+        p[9] = "1";
+        TFormPrincipalExcell ventana(datos, p);
         EXPECT_TRUE(ventana.terminarAplicacion()) << codigo;
         EXPECT_EQ(cerrar.cerrados, 1) << codigo;
+        EXPECT_TRUE(cerrar.textos.isEmpty()) << cerrar.textos.join('\n').toStdString();
         const QSize antes = ventana.size();
         ventana.resize(400, 300);
         if (QString(codigo) == "LAV")

@@ -439,7 +439,7 @@ TEST_F(BusquedaTest, ArticlePageLookupChoosesFromTheWindow) {
 
     const auto f5 = elegirEnVentana(tarifas, Qt::Key_F5, QStringLiteral("ETA %"), true);
     EXPECT_EQ(f5.tipo, 2);
-    EXPECT_TRUE(f5.titulo.endsWith(QStringLiteral(" Scan por Nombre de TARIFAS")));
+    EXPECT_EQ(f5.titulo, QStringLiteral("Tarifas de Venta Scan por Nombre de Tarifas"));
     EXPECT_EQ(f5.registros, QStringLiteral("Nº Reg: 4")) << "the other group's list is left out";
     EXPECT_EQ(f5.codigos, (QStringList{QStringLiteral("ZT02"), QStringLiteral("ZT01"), QStringLiteral("ZQ1"),
                                        QStringLiteral("ZP1")}));
@@ -447,14 +447,15 @@ TEST_F(BusquedaTest, ArticlePageLookupChoosesFromTheWindow) {
     EXPECT_EQ(nombre->text(), QStringLiteral("ZETA DOS"));
     EXPECT_EQ(pagina.opciones().Tarifa_Ventas, 912);
 
+    // The confirmed code is no search: every list of the group is offered (and the first, MAY, taken).
     const auto f2 = elegirEnVentana(tarifas, Qt::Key_F2, QString(), false);
     EXPECT_EQ(f2.tipo, 0);
-    EXPECT_EQ(f2.codigos.value(0), QStringLiteral("ZT02")) << "the lookup's text is the search text";
-    EXPECT_EQ(f2.registros, QStringLiteral("Nº Reg: 1"));
+    EXPECT_EQ(f2.registros, QStringLiteral("Nº Reg: 6"));
+    EXPECT_EQ(f2.codigos.value(0), QStringLiteral("MAY"));
     EXPECT_EQ(elegirEnVentana(tarifas, Qt::Key_F4, QString(), false).tipo, 1);
     // The button inside the edit opens it by code.
     EXPECT_EQ(elegirEnVentana(tarifas, Qt::Key_unknown, QString(), false).tipo, 0);
-    EXPECT_EQ(pagina.opciones().Tarifa_Ventas, 912);
+    EXPECT_EQ(pagina.opciones().Tarifa_Ventas, 2);
 
     // Emptied, or on a code of no list, the lookup keeps no earlier choice.
     for (const QString& texto : {QString(), QStringLiteral("NOEXISTE")}) {
@@ -465,6 +466,60 @@ TEST_F(BusquedaTest, ArticlePageLookupChoosesFromTheWindow) {
         tarifas->ConfirmarCambios();
         EXPECT_EQ(pagina.opciones().Tarifa_Ventas, 0) << texto.toStdString();
         EXPECT_TRUE(nombre->text().isEmpty());
+    }
+}
+
+// The code in the box (confirmed, or typed whole) opens the window on every row with that code
+// selected and in sight; a part of a code is still searched for.
+TEST_F(BusquedaTest, AConfirmedCodeOpensEveryRowWithItSelected) {
+    QWidget ventana;
+    auto* capa = new QVBoxLayout(&ventana);
+    auto* l = new TkvDBEditLookup;
+    capa->addWidget(l);
+    l->setDataBase(&e->datos.IBDatabase, &e->datos.IBTransaction1);
+    l->setSQL({QStringLiteral("SELECT CODIGO, NOMBRE, IDTARIFAS"), QStringLiteral("FROM TARIFAS")});
+    l->setOpcionesBusqueda(TkvDBEditLookup::TOpciones(TkvDBEditLookup::Filtrar_por_Grupo_de_Empresas));
+    l->ValorGrupoEmpresas = 1;
+    l->FormatoCampos = {QStringLiteral("CODIGO@6@Código"), QStringLiteral("NOMBRE@30@Nombre")};
+    l->Caption_Ventana = QStringLiteral("Tarifas de Venta");
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+
+    struct Caso {
+        const char* texto;
+        bool confirmado;
+        QStringList listados;
+        const char* elegido;
+    };
+    const QList<Caso> casos{
+        {"zt02", true, {"MAY", "PVP", "ZP1", "ZQ1", "ZT01", "ZT02"}, "ZT02"},
+        {"zt01", false, {"MAY", "PVP", "ZP1", "ZQ1", "ZT01", "ZT02"}, "ZT01"}, // a whole code typed
+        {"ZT", false, {"ZT01", "ZT02"}, "ZT01"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        l->setText(QString::fromLatin1(c.texto));
+        if (c.confirmado) l->ConfirmarCambios();
+        ASSERT_EQ(l->resuelto(), c.confirmado);
+        QStringList listados;
+        QString elegido, titulo;
+        bool aLaVista = false;
+        QTimer::singleShot(0, [&] {
+            auto* s = qobject_cast<TkvScan*>(QApplication::activeModalWidget());
+            if (!s) return;
+            titulo = s->windowTitle();
+            listados = codigos(*s);
+            const QModelIndex actual = s->rejilla()->currentIndex();
+            elegido = s->filas()->item(actual.row(), 0)->text();
+            aLaVista = s->rejilla()->selectionModel()->isRowSelected(actual.row(), {}) &&
+                       s->rejilla()->viewport()->rect().contains(s->rejilla()->visualRect(actual));
+            s->reject();
+        });
+        QTest::keyClick(l, Qt::Key_F2);
+        EXPECT_EQ(listados, c.listados);
+        EXPECT_EQ(elegido, QString::fromLatin1(c.elegido));
+        EXPECT_TRUE(aLaVista);
+        EXPECT_EQ(titulo, QStringLiteral("Tarifas de Venta Búsqueda por Código de Tarifas"));
     }
 }
 
@@ -513,6 +568,8 @@ TEST_F(BusquedaTest, DefaultsWindowLookupWithAliasAndJoin) {
 
     const auto f4 = elegirEnVentana(regimen, Qt::Key_F4, QStringLiteral("recar"), false);
     EXPECT_EQ(f4.tipo, 1);
+    EXPECT_TRUE(f4.titulo.endsWith(QStringLiteral(" Búsqueda por Nombre de Regímenes de IVA")))
+        << f4.titulo.toStdString();
     EXPECT_EQ(f4.registros, QStringLiteral("Nº Reg: 1"));
     EXPECT_EQ(regimen->text(), QStringLiteral("REC"));
     EXPECT_EQ(v.nombre(1)->text(), QStringLiteral("RECARGO DE EQUIVALENCIA"));

@@ -1,19 +1,27 @@
 // The delivery-note line transfer window, driven offscreen through its real widgets: the sales and
 // purchase roads (load, colours, "Importar Todo" refused, the valid lines imported, the line log
 // handed to the viewer, the end window), an edit in the grid re-verified, the same workbook through
-// the window and through qdimport, and the LAV launch that notifies a fake host and ends.
+// the window and through qdimport, and the LAV launch that notifies a fake host and ends. What a
+// user sees at 1366x768: the note at the top and every column; a note that does not exist refused
+// as the window opens; the "Líneas de Albarán" tab choosing a note and opening its transfer.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -22,6 +30,7 @@
 
 #include "ConsultasPrueba.h"
 #include "LibroPrueba.h"
+#include "PaginaLineasAlbaran.h"
 #include "RecordingChannel.h"
 #include "ServidorX.h"
 #include "TDatos.h"
@@ -31,7 +40,9 @@
 #include "TFormPrincipalExcell.h"
 #include "TJvFilenameEdit.h"
 #include "TempDatabase.h"
+#include "TkvDBEditLookup.h"
 #include "TkvDBGrid.h"
+#include "TkvScan.h"
 
 namespace {
 
@@ -384,8 +395,17 @@ TEST(TraspasoGui, WindowAndHeadlessImporterLeaveTheSameDatabase) {
               qd::test::leerTexto(QDir(carpeta.path()).filePath("IncidenciasLineasAlbaran.txt")));
 }
 
-QStringList parametros(const QString& bd, const char* opcion) {
-    return {"1", "1", bd, "1", "SYSDBA", "masterkey", "", QString::fromLatin1(opcion), "5", "1"};
+QStringList parametros(const QString& bd, const char* opcion, const char* albaran = "5") {
+    return {"1",
+            "1",
+            bd,
+            "1",
+            "SYSDBA",
+            "masterkey",
+            "",
+            QString::fromLatin1(opcion),
+            QString::fromLatin1(albaran),
+            "1"};
 }
 
 // Runs `paso` on the launch's transfer window once it is shown (it runs modally inside the main
@@ -451,10 +471,15 @@ TEST(TraspasoGui, LaunchImportsNotifiesTheHostAndEnds) {
               2);
 
     // Cancelar y Salir: nothing written, the host not told.
-    conducir([](TFormMensajeTraspasoLAVC* v) { boton(v, "SpeedButtonCancelarSalir")->click(); });
+    bool cancelado = false;
+    conducir([&cancelado](TFormMensajeTraspasoLAVC* v) {
+        boton(v, "SpeedButtonCancelarSalir")->click();
+        cancelado = true;
+    });
     {
         TDatos datos;
-        TFormPrincipalExcell ventana(datos, parametros(db.path(), "LAC"));
+        TFormPrincipalExcell ventana(datos, parametros(db.path(), "LAC", "2"));
+        EXPECT_TRUE(cancelado);
         EXPECT_TRUE(ventana.terminarAplicacion());
     }
     EXPECT_EQ(anfitrion.mensajesRecibidos(200), 0);
@@ -462,6 +487,196 @@ TEST(TraspasoGui, LaunchImportsNotifiesTheHostAndEnds) {
         qunsetenv("DISPLAY");
     else
         qputenv("DISPLAY", displayAntes);
+}
+
+// Whether `w` is shown and lies whole inside `ventana`'s rectangle.
+bool aLaVista(const QWidget* w, const QWidget* ventana) {
+    return w->isVisible() && ventana->rect().contains(QRect(w->mapTo(ventana, QPoint(0, 0)), w->size()));
+}
+
+// Loaded with every column, on a 1366x768 screen (and a smaller one): the window fits the screen,
+// the note it writes to stands under the banner, and every column of the grid, Lote and Fecha
+// Cad. included, is whole in sight with the buttons.
+TEST(TraspasoGui, TheNoteAndEveryColumnAreInSight) {
+    struct Caso {
+        const char* opcion;
+        int albaran;
+        QSize pantalla;
+        QStringList enEtiqueta;
+    };
+    const QList<Caso> casos{
+        {"LAV", 5, {1366, 728}, {"ALB/16", "08/03/2024", "Cliente", "SUPERMERCADOS COSTA BLANCA"}},
+        {"LAC", 2, {1366, 728}, {"C/2", "08/03/2024", "Proveedor", "ELECTRO HOGAR IB"}},
+        {"LAV", 5, {1024, 728}, {"ALB/16"}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.opcion << " " << c.pantalla.width());
+        Traspaso x(c.opcion, c.albaran);
+        auto* v = x.v.get();
+        v->ajustarAPantalla(QRect(QPoint(0, 0), c.pantalla));
+        v->move(0, 0);
+        x.cargar(
+            x.libro({{Q("CODIGO"), Q("NOMBRE"), Q("CANTIDAD1"), Q("CANTIDAD2"), Q("PRECIO"), Q("DESCUENTO"),
+                      Q("NUMEROSERIE"), Q("LOTE"), Q("FECHACADUCIDAD")},
+                     {Q("10001"), Q("Uno"), 3.0, 0.0, 4.9, 0.0, QVariant(), Q("L-1"), Q("31/12/2026")}}));
+        ASSERT_EQ(v->paginas()->currentIndex(), 1);
+        QApplication::processEvents();
+        EXPECT_LE(v->frameGeometry().width(), c.pantalla.width());
+        EXPECT_LE(v->frameGeometry().height(), c.pantalla.height());
+        EXPECT_TRUE(aLaVista(v->etiquetaAlbaran(), v));
+        for (const QString& texto : c.enEtiqueta)
+            EXPECT_TRUE(v->etiquetaAlbaran()->text().contains(texto))
+                << v->etiquetaAlbaran()->text().toStdString();
+        ASSERT_TRUE(aLaVista(v->grid(), v));
+        const QHeaderView* cabecera = v->grid()->horizontalHeader();
+        ASSERT_EQ(cabecera->count(), 9);
+        for (int i = 0; i < cabecera->count(); ++i) {
+            const int x0 = cabecera->sectionViewportPosition(i);
+            EXPECT_TRUE(x0 >= 0 && x0 + cabecera->sectionSize(i) <= v->grid()->viewport()->width())
+                << v->grid()->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+        }
+        EXPECT_EQ(v->grid()->model()->headerData(8, Qt::Horizontal).toString(),
+                  QStringLiteral(" Fecha Cad."));
+        for (const char* nombre : {"kvBotonVerificar", "kvBotonImportarTodo", "kvBotonImportarIncidencias"})
+            EXPECT_TRUE(aLaVista(boton(v, nombre), v)) << nombre;
+        if (c.pantalla.width() == 1366)
+            x.captura(c.opcion[2] == 'V' ? "traspaso_1366_venta.png" : "traspaso_1366_compra.png");
+    }
+}
+
+// A note that does not exist is refused as the window opens, with the import's own message, before
+// the user chooses a workbook: the window is never shown. Through the launch, the module then ends.
+TEST(TraspasoGui, ANoteThatDoesNotExistIsRefusedAsTheWindowOpens) {
+    struct Caso {
+        const char* opcion;
+        const char* mensaje;
+    };
+    for (const Caso& c : {Caso{"LAV", "No existe el albarán de venta 999."},
+                          Caso{"LAC", "No existe el albarán de compra 999."}}) {
+        SCOPED_TRACE(c.opcion);
+        Traspaso x(c.opcion, c.opcion[2] == 'V' ? 5 : 2);
+        x.canal.clear();
+        TFormMensajeTraspasoLAVC w(x.d, x.canal, {QString::fromLatin1(c.opcion), 999, 1});
+        bool mostrada = false;
+        QTimer::singleShot(0, &w, [&] {
+            mostrada = w.isVisible();
+            w.reject();
+        });
+        EXPECT_EQ(w.exec(), QDialog::Rejected);
+        EXPECT_FALSE(mostrada);
+        EXPECT_EQ(x.canal.messages(qd::MessageKind::Error), QStringList{QString::fromUtf8(c.mensaje)});
+    }
+
+    qd::test::TempDatabase db;
+    Cerrador cerrar;
+    bool mostrada = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<TFormMensajeTraspasoLAVC*>(w); t && t->isVisible()) {
+                mostrada = true;
+                t->reject();
+            }
+    });
+    vigia.start(5);
+    {
+        TDatos datos;
+        TFormPrincipalExcell ventana(datos, parametros(db.path(), "LAV", "999"));
+        EXPECT_TRUE(ventana.terminarAplicacion());
+    }
+    EXPECT_FALSE(mostrada);
+    EXPECT_EQ(cerrar.mensajes, QStringList{QStringLiteral("No existe el albarán de venta 999.")});
+}
+
+// The "Líneas de Albarán" tab of the main window at 1366x768: it tells where lines come from, and a
+// sales or purchase note picked by series/number (a code of no note chooses none) opens the
+// transfer window for that note, its header at the top.
+TEST(TraspasoGui, LineasTabPicksANoteAndOpensItsTransfer) {
+    qd::test::TempDatabase db;
+    TDatos datos;
+    TFormPrincipalExcell ventana(datos, parametros(db.path(), "ART"));
+    ventana.setWindowState(Qt::WindowNoState);
+    ventana.resize(1366, 768);
+    ventana.show();
+    auto* pestanas = ventana.findChild<QTabWidget*>(QStringLiteral("JvPageControlGeneral"));
+    ASSERT_NE(pestanas, nullptr);
+    pestanas->setCurrentIndex(2);
+    QApplication::processEvents();
+    auto* pagina = ventana.findChild<PaginaLineasAlbaran*>();
+    ASSERT_NE(pagina, nullptr);
+    auto* explicacion = pagina->findChild<QLabel*>(QStringLiteral("LabelExplicacionLineas"));
+    ASSERT_NE(explicacion, nullptr);
+    EXPECT_TRUE(explicacion->text().contains(QStringLiteral("Quenda SQL")));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{explicacion, pagina->botonVenta(), pagina->botonCompra(),
+                                         pagina->lookupAlbaran(), pagina->botonTraspasar()})
+        EXPECT_TRUE(aLaVista(w, &ventana)) << w->objectName().toStdString();
+    EXPECT_FALSE(pagina->botonTraspasar()->isEnabled()) << "no note yet";
+    if (const QString carpeta = qEnvironmentVariable("QD_CAPTURAS"); !carpeta.isEmpty())
+        ventana.grab().save(QDir(carpeta).filePath(QStringLiteral("pestana_lineas_1366.png")));
+
+    struct Caso {
+        bool compra;
+        const char* codigo;
+        TFormMensajeTraspasoLAVC::Destino destino; // Albaran 0: no note
+        const char* tercero;
+    };
+    const QList<Caso> casos{{false, "alb/16", {QStringLiteral("LAV"), 5, 1}, "SUPERMERCADOS COSTA BLANCA"},
+                            {true, "C/2", {QStringLiteral("LAC"), 2, 1}, "ELECTRO HOGAR IB"},
+                            {false, "C/2", {}, ""},
+                            {false, "A/999", {}, ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        (c.compra ? pagina->botonCompra() : pagina->botonVenta())->click();
+        pagina->lookupAlbaran()->setText(QString::fromLatin1(c.codigo));
+        pagina->lookupAlbaran()->ConfirmarCambios();
+        if (c.destino.Albaran == 0) {
+            EXPECT_FALSE(pagina->botonTraspasar()->isEnabled());
+            EXPECT_TRUE(pagina->etiquetaDatosAlbaran()->text().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(pagina->etiquetaDatosAlbaran()->text().contains(QString::fromUtf8(c.tercero)));
+        ASSERT_TRUE(pagina->botonTraspasar()->isEnabled());
+        TFormMensajeTraspasoLAVC::Destino abierto;
+        QString cabecera;
+        bool comprobada = false;
+        pagina->abrirTraspaso = [&](TFormMensajeTraspasoLAVC& t) {
+            abierto = t.destino();
+            comprobada = t.Comprobar_Albaran();
+            cabecera = t.etiquetaAlbaran()->text();
+        };
+        pagina->botonTraspasar()->click();
+        EXPECT_EQ(abierto.Opcion, c.destino.Opcion);
+        EXPECT_EQ(abierto.Albaran, c.destino.Albaran);
+        EXPECT_EQ(abierto.Almacen, c.destino.Almacen);
+        EXPECT_TRUE(comprobada);
+        EXPECT_TRUE(cabecera.contains(QString::fromUtf8(c.tercero))) << cabecera.toStdString();
+    }
+
+    // The box's search window lists the side's notes, the one in the box selected; another row
+    // chosen there becomes the note.
+    pagina->botonVenta()->click();
+    pagina->lookupAlbaran()->setText(QStringLiteral("A/2"));
+    pagina->lookupAlbaran()->ConfirmarCambios();
+    QStringList listados;
+    QString elegido, titulo;
+    QTimer::singleShot(0, [&] {
+        auto* s = qobject_cast<TkvScan*>(QApplication::activeModalWidget());
+        if (!s) return;
+        titulo = s->windowTitle();
+        for (int i = 0; i < s->filas()->rowCount(); ++i)
+            listados << s->filas()->item(i, 0)->text();
+        elegido = s->filas()->item(s->rejilla()->currentIndex().row(), 0)->text();
+        s->rejilla()->selectRow(int(listados.indexOf(QStringLiteral("WEB1/7"))));
+        QTest::keyClick(s->rejilla(), Qt::Key_Return);
+    });
+    QTest::keyClick(pagina->lookupAlbaran(), Qt::Key_F2);
+    EXPECT_EQ(listados.size(), 5);
+    EXPECT_EQ(elegido, QStringLiteral("A/2"));
+    EXPECT_TRUE(titulo.endsWith(QStringLiteral("Búsqueda por Código de Albaranes de Venta")))
+        << titulo.toStdString();
+    EXPECT_EQ(pagina->lookupAlbaran()->text(), QStringLiteral("WEB1/7"));
+    EXPECT_TRUE(pagina->etiquetaDatosAlbaran()->text().contains(QStringLiteral("RESTAURANTE LA ALBUFERA")));
+    EXPECT_EQ(pagina->idAlbaran(), 4);
 }
 
 } // namespace

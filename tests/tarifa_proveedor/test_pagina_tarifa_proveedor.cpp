@@ -1,6 +1,6 @@
 // The "Tarifas Proveedor" page driven offscreen: the steps' button states, the linking over the
 // chosen title row, the load and the confirmation with their options; the page and qdimport leave
-// the same database.
+// the same database. The discount and prefix boxes are the suite's edit box.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "FixtureTarifaProveedor.h"
 #include "PaginaTarifaProveedor.h"
@@ -106,6 +107,46 @@ TEST(PaginaTarifaProveedor, PageAndHeadlessImporterLeaveTheSameDatabase) {
     const auto [codigoSalida, salida] = cli.qdimport(codigo);
     ASSERT_EQ(codigoSalida, 3) << salida.toStdString(); // the rows the page also leaves unwritten
     Fixture::esperarMismasTablas(propio, cli);
+}
+
+// The discount and prefix boxes, whole in sight at 1366x768, are the suite's edit box: highlighted
+// with their label while focused, Enter goes on; either decimal key types the separator once.
+TEST(PaginaTarifaProveedor, DiscountAndPrefixBoxesAreTheSuitesEditBox) {
+    Fixture propio;
+    Conexion cx(propio.db);
+    QString fichero;
+    PaginaTarifaProveedor pagina(cx.d, fichero);
+    pagina.resize(1366, 768);
+    pagina.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pagina));
+    pagina.activateWindow();
+    pagina.casillaAplicarDtos()->setChecked(true);
+    QApplication::processEvents();
+    const QList<TkvDBEdit*> cajas{pagina.dto(0),       pagina.dto(1),       pagina.dto(2),
+                                  pagina.dtoTarifa(0), pagina.dtoTarifa(1), pagina.dtoTarifa(2),
+                                  pagina.prefijo()};
+    const QColor fondo = pagina.prefijo()->palette().color(QPalette::Base); // none has the focus yet
+    for (TkvDBEdit* c : cajas) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        ASSERT_TRUE(c->isVisible());
+        EXPECT_EQ(c->visibleRegion().boundingRect(), c->rect()) << "whole in sight";
+        EXPECT_TRUE(pagina.rect().contains(QRect(c->mapTo(&pagina, QPoint(0, 0)), c->size())));
+        c->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c->hasFocus());
+        EXPECT_EQ(c->palette().color(QPalette::Base), TkvDBEdit::colorFoco());
+        ASSERT_NE(c->Etiqueta1(), nullptr);
+        EXPECT_EQ(c->Etiqueta1()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QTest::keyClick(c, Qt::Key_Return);
+        EXPECT_FALSE(c->hasFocus());
+        EXPECT_EQ(c->palette().color(QPalette::Base), fondo);
+        EXPECT_FALSE(c->font().bold());
+    }
+    QTest::keyClicks(pagina.dto(0), QStringLiteral("12,5"));
+    QTest::keyClicks(pagina.dto(1), QStringLiteral("7.5,5"));
+    QTest::keyClicks(pagina.dtoTarifa(0), QStringLiteral("3.25"));
+    const auto o = pagina.opciones();
+    EXPECT_EQ(o.Dtos, (std::array<double, 3>{12.5, 7.55, 0}));
+    EXPECT_EQ(o.DtosTarifa[0], 3.25);
 }
 
 // A title row with no title in columns A to C offers no linking; another title row asks for the
