@@ -1,8 +1,8 @@
 // Every import page driven as a new user drives it, in the real main window at 1366×768: the
-// page's tab clicked, the workbook's path typed into the box, the load button pressed, the rows and
-// their count looked at, "Simular" and then "Confirmar"; each run ends in one window titled with
-// the import, which the user closes with "Cerrar". Every control used is on screen, not only
-// enabled.
+// page's tab clicked, the workbook's path typed into the box, the help's "?" read, the load button
+// pressed, the rows and their count looked at, "Simular" and then "Confirmar"; each run ends in one
+// window titled with the import, which the user closes with "Cerrar". Every control used is on
+// screen, not only enabled.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -202,6 +202,16 @@ TEST_F(Recorrido, EveryPageFromTheTypedPathToTheEndOfItsRun) {
         QTest::keyClicks(caja, caso.libro);
         EXPECT_TRUE(pagina->textoEstado().contains(pagina->rotuloBotonCargar()))
             << pagina->textoEstado().toStdString();
+        // The help's "?" asks to press the load button the page shows.
+        for (QPushButton* ayuda : pagina->findChildren<QPushButton*>()) {
+            if (ayuda->text() != QLatin1String("?") || !ayuda->isVisible()) continue;
+            pulsar(ayuda);
+            ASSERT_EQ(usuario.cajas.size(), 1);
+            EXPECT_TRUE(usuario.cajas.first().endsWith(
+                QStringLiteral("Pulse el Botón \"%1\"").arg(pagina->rotuloBotonCargar())))
+                << usuario.cajas.first().toStdString();
+            usuario.olvidar();
+        }
 
         const auto filasALaVista = [&] {
             EXPECT_TRUE(pagina->cargado());
