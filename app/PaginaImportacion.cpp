@@ -563,7 +563,6 @@ void PaginaImportacion::ejecutarConfirmacion() {
             fin.error = error;
             fin.libroErrores = ruta;
             fin.filasNoEscritas = static_cast<int>(datos_.Filas_No_Escritas.size());
-            fin.simulada = opcionesMotor().simular;
             fin.abrir = [this](const QString& libro) {
                 return abrirLibro ? abrirLibro(libro) : QDesktopServices::openUrl(QUrl::fromLocalFile(libro));
             };

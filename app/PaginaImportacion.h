@@ -138,7 +138,6 @@ public:
         QString error;        // what stopped the run; empty: nothing did
         QString libroErrores; // the workbook of the rows not written; empty: none
         int filasNoEscritas = 0;
-        bool simulada = false;
         std::function<bool(const QString& ruta)> abrir; // opens libroErrores; false: no program did
     };
     // Shows the end of a write in one window (the main window's, with the incidences). Set, the

@@ -35,11 +35,9 @@ TFormFinImportacion::TFormFinImportacion(const QString& titulo, QWidget* parent)
     setObjectName(QStringLiteral("FormFinImportacion"));
     setWindowTitle(titulo);
 
-    auto* icono = new QLabel(this);
-    const int lado = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icono->setPixmap(
-        style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(lado, lado));
-    icono->setAlignment(Qt::AlignTop);
+    icono_ = new QLabel(this);
+    icono_->setObjectName(QStringLiteral("LabelIcono"));
+    ponerIcono(QStyle::SP_MessageBoxInformation);
     resumen_ = etiqueta("LabelResumen", this);
     error_ = etiqueta("LabelError", this);
     error_->setStyleSheet(QStringLiteral("color: #b00020;"));
@@ -47,7 +45,7 @@ TFormFinImportacion::TFormFinImportacion(const QString& titulo, QWidget* parent)
     textos->addWidget(resumen_);
     textos->addWidget(error_);
     auto* cabecera = new QHBoxLayout;
-    cabecera->addWidget(icono, 0, Qt::AlignTop);
+    cabecera->addWidget(icono_, 0, Qt::AlignTop);
     cabecera->addLayout(textos, 1);
 
     tituloIncidencias_ = etiqueta("LabelIncidencias", this);
@@ -94,6 +92,14 @@ void TFormFinImportacion::setResumen(const QStringList& textos) {
 void TFormFinImportacion::setError(const QString& texto) {
     error_->setText(sinRetornos(texto).trimmed());
     error_->setVisible(!texto.trimmed().isEmpty());
+    // A run stopped by an error does not look like one that ended well.
+    ponerIcono(texto.trimmed().isEmpty() ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxCritical);
+}
+
+void TFormFinImportacion::ponerIcono(int icono) {
+    const int lado = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icono_->setPixmap(
+        style()->standardIcon(static_cast<QStyle::StandardPixmap>(icono), nullptr, this).pixmap(lado, lado));
 }
 
 void TFormFinImportacion::setIncidencias(const QStringList& lineas, const QString& fichero) {

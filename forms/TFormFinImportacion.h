@@ -47,7 +47,9 @@ protected:
 
 private:
     void abrirLibro();
+    void ponerIcono(int icono); // a QStyle::StandardPixmap
 
+    QLabel* icono_ = nullptr;
     QLabel* resumen_ = nullptr;
     QLabel* error_ = nullptr;
     QLabel* tituloIncidencias_ = nullptr;
