@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include "EnPantalla.h"
 #include "LibroPrueba.h"
@@ -47,6 +48,7 @@ class Usuario : public QObject {
 public:
     struct Fin {
         QString titulo, resumen, error, cerrarNoSeVe;
+        std::optional<QString> abrirNoSeVe; // set when the window offers the rows not written
         int incidencias = 0;
     };
     Usuario() {
@@ -67,8 +69,14 @@ private:
         QWidget* w = QApplication::activeModalWidget();
         if (w == nullptr || !w->isVisible()) return;
         if (auto* fin = qobject_cast<TFormFinImportacion*>(w)) {
-            fines.append({fin->windowTitle(), fin->resumen(), fin->error(), noSeVe(fin->botonCerrar()),
-                          fin->listaIncidencias()->count()});
+            Fin visto{fin->windowTitle(),
+                      fin->resumen(),
+                      fin->error(),
+                      noSeVe(fin->botonCerrar()),
+                      {},
+                      fin->listaIncidencias()->count()};
+            if (fin->botonAbrirLibro()->isVisibleTo(fin)) visto.abrirNoSeVe = noSeVe(fin->botonAbrirLibro());
+            fines.append(visto);
             QTest::mouseClick(fin->botonCerrar(), Qt::LeftButton);
         } else if (auto* caja = qobject_cast<QMessageBox*>(w)) {
             cajas << caja->text();
@@ -109,14 +117,19 @@ void pulsar(QAbstractButton* b) {
     QApplication::processEvents();
 }
 
-// One end-of-run window, titled with the import, whose "Cerrar" was on screen.
-void unaVentanaDeFin(Usuario& usuario, const QString& importacion, const char* paso) {
+// One end-of-run window, titled with the import, whose "Cerrar" (and "Abrir libro de errores",
+// when it offers the rows not written) was on screen. Counts the windows that offered them.
+void unaVentanaDeFin(Usuario& usuario, const QString& importacion, const char* paso, int& conLibro) {
     SCOPED_TRACE(paso);
     ASSERT_EQ(usuario.fines.size(), 1) << "boxes: " << usuario.cajas.join('\n').toStdString();
     const Usuario::Fin& fin = usuario.fines.first();
     EXPECT_EQ(fin.titulo, QStringLiteral("Importación de ") + importacion);
     EXPECT_FALSE(fin.resumen.isEmpty()) << "the writer's summary is in the window";
     EXPECT_EQ(fin.cerrarNoSeVe.toStdString(), "");
+    if (fin.abrirNoSeVe) {
+        EXPECT_EQ(fin.abrirNoSeVe->toStdString(), "");
+        ++conLibro;
+    }
     EXPECT_TRUE(usuario.cajas.isEmpty()) << usuario.cajas.join('\n').toStdString();
     usuario.olvidar();
 }
@@ -182,6 +195,7 @@ TEST_F(Recorrido, EveryPageFromTheTypedPathToTheEndOfItsRun) {
          nada},
     };
     const QRegularExpression cuenta(QStringLiteral("^\\d+ filas? cargadas? · \\d+ con incidencias$"));
+    int conLibro = 0; // end windows that offered the rows not written (the delivery notes' lot is missing)
     for (const Caso& caso : casos) {
         const QString importacion = ventana.paginas()->tabText(caso.pestana);
         SCOPED_TRACE(importacion.toStdString());
@@ -229,11 +243,11 @@ TEST_F(Recorrido, EveryPageFromTheTypedPathToTheEndOfItsRun) {
             pulsar(pagina->casillaSimular());
             ASSERT_TRUE(pagina->casillaSimular()->isChecked());
             pulsar(pagina->botonCargar());
-            unaVentanaDeFin(usuario, importacion, "Simular");
+            unaVentanaDeFin(usuario, importacion, "Simular", conLibro);
             filasALaVista();
             pulsar(pagina->casillaSimular());
             pulsar(pagina->botonCargar());
-            unaVentanaDeFin(usuario, importacion, "Importar");
+            unaVentanaDeFin(usuario, importacion, "Importar", conLibro);
             filasALaVista();
             continue;
         }
@@ -245,14 +259,15 @@ TEST_F(Recorrido, EveryPageFromTheTypedPathToTheEndOfItsRun) {
         filasALaVista();
 
         pulsar(pagina->botonSimular());
-        unaVentanaDeFin(usuario, importacion, "Simular");
+        unaVentanaDeFin(usuario, importacion, "Simular", conLibro);
         filasALaVista(); // staged again for "Confirmar"
 
         pulsar(pagina->botonConfirmar());
-        unaVentanaDeFin(usuario, importacion, "Confirmar");
+        unaVentanaDeFin(usuario, importacion, "Confirmar", conLibro);
         EXPECT_FALSE(pagina->cargado()) << "the end of the run goes back to the configuration";
         EXPECT_EQ(noSeVe(pagina->botonCargar()).toStdString(), "");
     }
+    EXPECT_GT(conLibro, 0);
 }
 
 } // namespace
