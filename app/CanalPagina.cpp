@@ -14,6 +14,10 @@ CanalPagina::~CanalPagina() {
 }
 
 void CanalPagina::message(qd::MessageKind kind, const QString& text, const QString& caption) {
+    if (avisos_ != nullptr && (kind == qd::MessageKind::Information || kind == qd::MessageKind::Plain)) {
+        *avisos_ << text;
+        return;
+    }
     interno_->message(kind, text, caption);
 }
 

@@ -3,7 +3,8 @@
 // goes on to the channel it had (the window's or a test's), and status texts are also shown in
 // the page's own status panel. It puts itself in place when made and restores the old channel
 // when it goes. It counts the workbook rows the incidences name («Fila N…»), and can keep the
-// incidences of a repeated load from the user (they were shown after the first one).
+// incidences of a repeated load from the user (they were shown after the first one), and keep
+// the closing messages of a write for the window that ends the run.
 
 #include <QSet>
 #include <QStringList>
@@ -37,6 +38,9 @@ public:
     int filasConIncidencias() const { return static_cast<int>(filas_.size()); }
     // Incidences are counted but not passed on (a load repeated after a dry run).
     void setDescartarIncidencias(bool descartar) { descartar_ = descartar; }
+    // Information and plain messages (the summary a writer ends with) are kept in `lista` instead of
+    // shown, for the window that ends the run; null: shown as they come.
+    void retenerAvisos(QStringList* lista) { avisos_ = lista; }
 
 protected:
     void processEvents() override;
@@ -46,6 +50,7 @@ private:
     qd::UserChannel* interno_;
     std::function<void(const QString&)> estado_;
     QStringList* incidencias_ = nullptr;
+    QStringList* avisos_ = nullptr;
     QSet<int> filas_;
     bool descartar_ = false;
 };

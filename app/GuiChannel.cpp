@@ -1,5 +1,6 @@
 #include "GuiChannel.h"
 
+#include "CentrarVentana.h"
 #include "TFormProgreso.h"
 
 #include <QApplication>
@@ -56,6 +57,20 @@ QString GuiChannel::captionOr(const QString& caption) const {
 }
 
 namespace {
+// A box over the middle of the module's window (the window manager would otherwise put it where
+// it likes, often a corner of the screen).
+class Caja : public QMessageBox {
+public:
+    Caja(Icon icon, const QString& titulo, const QString& texto, StandardButtons botones, QWidget* padre)
+        : QMessageBox(icon, titulo, texto, botones, padre) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event); // sizes the box
+        qd::gui::centrarSobre(*this, parentWidget());
+    }
+};
+
 // With QD_MENSAJES_SIN_VENTANA=1 in the environment, message boxes and questions are written to
 // the log only (questions take their default answer, "Sí"): unattended runs and end-to-end checks.
 bool sinVentana() {
@@ -80,7 +95,7 @@ void GuiChannel::message(qd::MessageKind kind, const QString& text, const QStrin
         break;
     }
     const ApartarProgreso apartar(*this);
-    QMessageBox box(icon, captionOr(caption), text, QMessageBox::Ok, parent_);
+    Caja box(icon, captionOr(caption), text, QMessageBox::Ok, parent_);
     box.setObjectName(QStringLiteral("GuiChannelMessage"));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     // A message box shown while the wait cursor is up must still show the arrow.
@@ -103,8 +118,7 @@ bool GuiChannel::ask(const QString& text, const QString& caption) {
         return true;
     }
     const ApartarProgreso apartar(*this);
-    QMessageBox box(QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
-                    parent_);
+    Caja box(QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setObjectName(QStringLiteral("GuiChannelQuestion"));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
     box.button(QMessageBox::No)->setText(QStringLiteral("No"));

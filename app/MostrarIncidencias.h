@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+#include "PaginaImportacion.h"
+
 class QWidget;
 
 namespace qd::gui {
@@ -16,5 +20,12 @@ namespace qd::gui {
 // HayIncidenciasFichero. `path` empty: Incidencias::defaultPath(). `title`: the window's title,
 // naming the import the incidences come from (empty: the delivery-note transfer's title).
 void showIncidences(QWidget* parent, QStringList& list, const QString& path = {}, const QString& title = {});
+
+// The end of a page's run in one TFormFinImportacion titled `title`: the closing texts, the
+// error that stopped it, the incidences of `list` (written to the incidence file as above; `list`
+// is emptied) and the workbook of the rows not written. Unattended (QD_MENSAJES_SIN_VENTANA=1) the
+// texts go to the log only. `log(tag, text)` writes one log line.
+void showEndOfRun(QWidget* parent, QStringList& list, const PaginaImportacion::FinImportacion& fin,
+                  const QString& title, const std::function<void(const QString&, const QString&)>& log);
 
 } // namespace qd::gui

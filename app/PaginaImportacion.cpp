@@ -253,6 +253,10 @@ void PaginaImportacion::ponerBotonCargar(QPushButton* boton) {
     indicarSiguientePaso();
 }
 
+QString PaginaImportacion::rotuloBotonCargar() const {
+    return botonCargar_ ? botonCargar_->text().remove(QLatin1Char('&')).simplified() : QString();
+}
+
 QString PaginaImportacion::textoPanel() const {
     return etiquetaPanel_ ? etiquetaPanel_->text() : QString();
 }
@@ -513,7 +517,7 @@ void PaginaImportacion::pulsarConfirmar() {
     if (definicion_.unPaso || ocupado_ || !validarConfirmacion() || !conectadoOAviso() || !cargado_) return;
     const bool simulacion = simulando_;
     ejecutarConfirmacion();
-    if (mostrarIncidencias) mostrarIncidencias();
+    mostrarFinDeRun();
     if (simulacion) {
         // The dry run rolled back what the load created (the masters its codes made) with its own
         // work: the same workbook is staged again, so "Confirmar" can follow at once with rows
@@ -539,7 +543,7 @@ void PaginaImportacion::terminarUnPaso() {
     }
     terminarRegistro({}, {}, false);
     bloqueo_.reset();
-    if (mostrarIncidencias) mostrarIncidencias();
+    mostrarFinDeRun();
     if (grid_) {
         grid_->modelo()->sincronizar();
         grid_->ajustarColumnas();
@@ -558,20 +562,36 @@ void PaginaImportacion::ejecutarConfirmacion() {
         canal.anotarIncidencias(&incidenciasRun_);
         datos_.Ultimo_Desenlace = {};
         QString error;
+        FinImportacion fin;
+        // The writer's closing messages wait for the window that ends the run.
+        if (mostrarFin) canal.retenerAvisos(&fin.resumen);
         try {
             confirmar();
         } catch (const std::exception& e) {
             // What was written before the error stays written; the run is over either way.
             error = TDatos::Texto_Error(e);
-            mostrarError(e);
+            if (!mostrarFin) mostrarError(e);
         }
         // The rows not written, for the user to fix and import again.
         const QString ruta = qd::exportarFilasNoEscritas(datos_, ficheroCargado_, opcionesMotor().simular);
         terminarRegistro(error, ruta, true);
+        if (mostrarFin) {
+            fin.error = error;
+            fin.libroErrores = ruta;
+            fin.filasNoEscritas = static_cast<int>(datos_.Filas_No_Escritas.size());
+            fin.abrir = [this](const QString& libro) {
+                return abrirLibro ? abrirLibro(libro) : QDesktopServices::openUrl(QUrl::fromLocalFile(libro));
+            };
+            fin_ = std::move(fin);
+            return;
+        }
         if (!ruta.isEmpty() &&
             datos_.canal().ask(
-                QStringLiteral("Las filas que no se han escrito están en «%1», con su motivo en la "
-                               "columna Error.\r\n¿Desea abrir ese libro?")
+                (datos_.Filas_No_Escritas.size() == 1
+                     ? QStringLiteral("La fila que no se ha escrito está en «%1», con su motivo "
+                                      "en la columna Error.\r\n¿Desea abrir ese libro?")
+                     : QStringLiteral("Las filas que no se han escrito están en «%1», con su "
+                                      "motivo en la columna Error.\r\n¿Desea abrir ese libro?"))
                     .arg(ruta)) &&
             !(abrirLibro ? abrirLibro(ruta) : QDesktopServices::openUrl(QUrl::fromLocalFile(ruta))))
             datos_.canal().message(qd::MessageKind::Warning,
@@ -599,6 +619,16 @@ void PaginaImportacion::pulsarAtras() {
     mostrarCuenta();
     indicarSiguientePaso();
     datos_.Destruir_Excel();
+}
+
+void PaginaImportacion::mostrarFinDeRun() {
+    if (fin_ && mostrarFin) {
+        const FinImportacion fin = std::move(*fin_);
+        fin_.reset();
+        mostrarFin(fin);
+    } else if (mostrarIncidencias) {
+        mostrarIncidencias();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -634,7 +664,9 @@ void PaginaImportacion::terminarRegistro(const QString& error, const QString& fi
         QStringList mas;
         if (o.simular) mas << QStringLiteral("Simular");
         if (o.continuar) mas << QStringLiteral("Continuar tras errores");
-        if (o.lote > 0) mas << QStringLiteral("Guardar cada %1 filas").arg(o.lote);
+        if (o.lote > 0)
+            mas << (o.lote == 1 ? QStringLiteral("Guardar cada fila")
+                                : QStringLiteral("Guardar cada %1 filas").arg(o.lote));
         d.masOpciones = mas.join(QStringLiteral(", "));
     } else if (error.isEmpty()) {
         // Loaded and never confirmed (only the masters the load created were written).
@@ -667,6 +699,9 @@ void PaginaImportacion::construirOpcionesMotor(QHBoxLayout* capa) {
     cajaLote_->setSingleStep(500);
     cajaLote_->setSpecialValueText(QStringLiteral("fila"));
     cajaLote_->setSuffix(QStringLiteral(" filas"));
+    connect(cajaLote_, &QSpinBox::valueChanged, this, [this](int n) {
+        cajaLote_->setSuffix(n == 1 ? QStringLiteral(" fila") : QStringLiteral(" filas"));
+    });
     cajaLote_->setToolTip(QStringLiteral("Guardar cada N filas en lugar de tras cada fila: mucho más rápido; "
                                          "una interrupción pierde como mucho las filas desde el último "
                                          "guardado, y repetir la importación la completa."));
@@ -676,8 +711,6 @@ void PaginaImportacion::construirOpcionesMotor(QHBoxLayout* capa) {
     botonSimular_->setToolTip(
         QStringLiteral("Hace la importación y la deshace al final: muestra el resumen y "
                        "las incidencias sin guardar nada."));
-    casillaVaciar_ = new QCheckBox(QStringLiteral("Las celdas vacías borran el valor"));
-    casillaVaciar_->setObjectName(QStringLiteral("chkCeldasVaciasBorran"));
     capa->addWidget(casillaContinuar_);
     capa->addWidget(casillaVaciar_);
     capa->addWidget(etiquetaLote_);

@@ -27,6 +27,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "FieldList.h"
 #include "OpcionesMotor.h"
@@ -107,6 +108,8 @@ public:
     // puedeCargar()). Null until the kind gives it.
     void ponerBotonCargar(QPushButton* boton);
     QPushButton* botonCargar() const { return botonCargar_; }
+    // The load button's caption as the user reads it (what a help text asks to press).
+    QString rotuloBotonCargar() const;
     // "Cancelar" beside the cancel hint, shown while a loop runs: sets the cancel flag.
     QPushButton* botonCancelar() const { return botonCancelar_; }
     // The count of the last load ("N filas cargadas · M con incidencias") or the cancel hint.
@@ -134,6 +137,19 @@ public:
     // Opens the workbook of the rows not written with the desktop's program; false when none
     // opened it (the user is then told where it is). Unset: the desktop's services.
     std::function<bool(const QString& ruta)> abrirLibro;
+
+    // How a write ended, for the one window that ends the run.
+    struct FinImportacion {
+        QStringList resumen;  // the closing messages the writer gave (its summary), as worded
+        QString error;        // what stopped the run; empty: nothing did
+        QString libroErrores; // the workbook of the rows not written; empty: none
+        int filasNoEscritas = 0;
+        std::function<bool(const QString& ruta)> abrir; // opens libroErrores; false: no program did
+    };
+    // Shows the end of a write in one window (the main window's, with the incidences). Set, the
+    // write's closing messages wait for it; unset, they are boxes, followed by the incidences and
+    // the question about the rows not written.
+    std::function<void(const FinImportacion& fin)> mostrarFin;
 
     // The road of an import (see above).
     void pulsarCargar();
@@ -257,6 +273,9 @@ private:
     QStringList incidenciasRun_;
     void empezarRegistro(const QString& fichero);
     void terminarRegistro(const QString& error, const QString& ficheroErrores, bool escrito);
+    // The end of a run: the window of the write that ran, or the incidences.
+    void mostrarFinDeRun();
+    std::optional<FinImportacion> fin_; // the write that ran, until it is shown
     bool plegadas_ = false;
     QList<int> tamanosSplitter_;
 };

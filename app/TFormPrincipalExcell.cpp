@@ -233,6 +233,15 @@ void TFormPrincipalExcell::anadirPagina(int pestana, PaginaImportacion* p) {
     p->mostrarIncidencias = [this] {
         if (!ListaIncidencias.isEmpty()) Mostrar_Incidencias();
     };
+    // A write ends in one window: its summary, its incidences and its rows not written.
+    p->mostrarFin = [this, pestana](const PaginaImportacion::FinImportacion& fin) {
+        HayIncidenciasFichero = false;
+        canal_->progressClose(); // a finished run's progress window never covers its end
+        qd::gui::showEndOfRun(this, ListaIncidencias, fin,
+                              QStringLiteral("Importación de %1")
+                                  .arg(JvPageControlGeneral->tabText(pestana).remove(QLatin1Char('&'))),
+                              [this](const QString& tag, const QString& texto) { canal_->log(tag, texto); });
+    };
     paginasImportacion_[pestana] = p;
 }
 
@@ -287,6 +296,8 @@ void TFormPrincipalExcell::JvPageControlGeneralChange(int indice) {
         JvPageControlGeneral->tabBar()->setTabData(i, imagen);
         JvPageControlGeneral->setTabIcon(i, imagen == 0 ? abierta : cerrada);
     }
+    // What another page's run said does not stay under this one.
+    statusBar()->clearMessage();
     // Showing one of the first five pages clears the cancel flag.
     if (indice >= 0 && indice <= 4) datos_.Abortar_Proceso = false;
 }

@@ -3,6 +3,10 @@
 // is the file that is loaded: a file chosen in the dialog is shown in the box and reported
 // (ficheroElegido); a path typed into the box is reported when its edit is finished (when it
 // differs from the last path reported) and each time it is handed out for loading.
+//
+// The dialog opens over the middle of the window, in the folder of the path in the box or, with
+// the box empty, in the last folder a workbook was chosen or loaded from (kept in Excel.ini, so it
+// is remembered between runs), with its details view wide enough to show every column.
 
 #include <QWidget>
 #include <functional>
@@ -35,6 +39,11 @@ public:
     void abrirDialogo();
     // Replaces the dialog (tests): returns the chosen path, empty when cancelled.
     std::function<QString()> dialogo;
+
+    // The folder the dialog opens in with the box empty: the last one used, if it still exists;
+    // else the home folder.
+    static QString ultimaCarpeta();
+    static void recordarCarpeta(const QString& carpeta);
 
 signals:
     void ficheroElegido(const QString& path);

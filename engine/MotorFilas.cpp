@@ -123,7 +123,8 @@ void MotorFilas::guardar() {
     t_.forceCommitRetaining();
     if (opciones_.lote > 0) {
         guardadas_ += sinGuardar_;
-        canal_.status(QStringLiteral("Guardadas %1 filas").arg(guardadas_));
+        canal_.status(guardadas_ == 1 ? QStringLiteral("Guardada 1 fila")
+                                      : QStringLiteral("Guardadas %1 filas").arg(guardadas_));
     }
     sinGuardar_ = 0;
 }

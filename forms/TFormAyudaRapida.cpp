@@ -1,11 +1,11 @@
 #include "TFormAyudaRapida.h"
 
-#include <QGuiApplication>
+#include "CentrarVentana.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -87,11 +87,7 @@ QString TFormAyudaRapida::titulo() const {
 }
 
 void TFormAyudaRapida::centrar() {
-    QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (pantalla == nullptr) return;
-    QRect r = frameGeometry();
-    r.moveCenter(pantalla->availableGeometry().center());
-    move(r.topLeft());
+    qd::gui::centrarSobre(*this, parentWidget());
 }
 
 void TFormAyudaRapida::showEvent(QShowEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
-// The quick help and incidence window: stays on top, centred on the desktop, a read-only
-// rich-text box with an optional heading above it and an information line below it; Esc closes
-// it. Shown modally by whoever creates it.
+// The quick help and incidence window: stays on top, centred on its parent's window (on the
+// desktop without one), a read-only rich-text box with an optional heading above it and an
+// information line below it; Esc closes it. Shown modally by whoever creates it.
 
 #include <QDialog>
 #include <QString>

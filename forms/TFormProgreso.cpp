@@ -86,7 +86,8 @@ void TFormProgreso::contarFilas() {
     LabelFilas->setVisible(filasTotal_ >= 0);
     if (filasTotal_ >= 0)
         LabelFilas->setText(
-            QStringLiteral("%1 de %2 filas").arg(local.toString(filasHechas_), local.toString(filasTotal_)));
+            (filasTotal_ == 1 ? QStringLiteral("%1 de %2 fila") : QStringLiteral("%1 de %2 filas"))
+                .arg(local.toString(filasHechas_), local.toString(filasTotal_)));
 }
 
 void TFormProgreso::setMaximum(int maximum) {

@@ -141,13 +141,16 @@ PaginaArticulos::PaginaArticulos(TDatos& datos, QString& nombreFichero, QWidget*
     construirOpciones();
 }
 
-QString PaginaArticulos::textoAyuda() {
-    return QStringLiteral(
-        "Pasos a seguir:\r\n\r\n1) Seleccione el fichero Excel a importar\r\n\r\n2) Seleccione la Tarifa de "
-        "Venta\r\n\r\n3) Marque los campos a tener en cuenta durante el proceso.\r\n\r\n4) Decida si desea "
-        "incorporar todos los artículos o sólo los nuevos, y si desea o no, actualizar el stock.\r\n\r\n5) "
-        "Pulse "
-        "el Botón \"Cargar XLS\"");
+QString PaginaArticulos::textoAyuda() const {
+    return QStringLiteral("Pasos a seguir:\r\n\r\n1) Seleccione el fichero Excel a importar\r\n\r\n2) "
+                          "Seleccione la Tarifa de "
+                          "Venta\r\n\r\n3) Marque los campos a tener en cuenta durante el proceso.\r\n\r\n4) "
+                          "Decida si desea "
+                          "incorporar todos los artículos o sólo los nuevos, y si desea o no, actualizar el "
+                          "stock.\r\n\r\n5) "
+                          "Pulse "
+                          "el Botón \"%1\"")
+        .arg(rotuloBotonCargar());
 }
 
 // ---------------------------------------------------------------------------------------------

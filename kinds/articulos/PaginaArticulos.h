@@ -66,7 +66,7 @@ public:
     int idAlmacen() const { return idAlmacen_; }
 
     // The info text of the help button.
-    static QString textoAyuda();
+    QString textoAyuda() const;
 
 protected:
     void cargar(const QString& fichero) override;

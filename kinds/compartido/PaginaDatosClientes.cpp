@@ -13,9 +13,13 @@
 QString PaginaDatosClientes::pasos(const char* tercerPaso) {
     return QStringLiteral(
                "Pasos a seguir:\r\n\r\n1) Seleccione el fichero Excel a importar\r\n\r\n2) Marque los "
-               "campos a tener en cuenta durante el proceso.\r\n\r\n3) %1\r\n\r\n4) Pulse el Botón "
-               "\"Cargar XLS\"")
+               "campos a tener en cuenta durante el proceso.\r\n\r\n3) %1")
         .arg(QString::fromUtf8(tercerPaso));
+}
+
+QString PaginaDatosClientes::textoAyuda() const {
+    // The last step names the load button as the page shows it.
+    return textos_.ayuda + QStringLiteral("\r\n\r\n4) Pulse el Botón \"%1\"").arg(rotuloBotonCargar());
 }
 
 PaginaImportacion::Definicion PaginaDatosClientes::definicion(const char* paginas, const char* selector,
@@ -71,7 +75,7 @@ void PaginaDatosClientes::mostrarTabla(TkvRxMemoryData& tabla) {
 }
 
 void PaginaDatosClientes::pulsarAyuda() {
-    datos().canal().message(qd::MessageKind::Information, textos_.ayuda);
+    datos().canal().message(qd::MessageKind::Information, textoAyuda());
 }
 
 qd::OpcionesClientes PaginaDatosClientes::opciones() const {

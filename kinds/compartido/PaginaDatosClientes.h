@@ -37,12 +37,13 @@ public:
     QCheckBox* casillaSoloNuevos() const { return soloNuevos_; }
     QPushButton* botonCargar() const { return cargar_; }
     void pulsarAyuda();
-    const QString& textoAyuda() const { return textos_.ayuda; }
+    QString textoAyuda() const;
 
 protected:
     // The staged rows the grid shows (the kind's staging table, once the derived page has it).
     void mostrarTabla(TkvRxMemoryData& tabla);
-    // The steps text of the help button, and the page's frame.
+    // The steps of the help button before the last one (which names the load button), and the
+    // page's frame.
     static QString pasos(const char* tercerPaso);
     static Definicion definicion(const char* paginas, const char* selector, const char* vistaPrevia,
                                  const char* lista, qd::FieldList (*crear)(), const char* grid,

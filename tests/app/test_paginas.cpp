@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include "EnPantalla.h"
 #include "FbStatement.h"
 #include "LibroPrueba.h"
 #include "ModalCloser.h"
@@ -42,20 +43,6 @@ QVariant Q(const char* s) {
 
 QStringList parametros(const QString& bd) {
     return {"1", "1", bd, "1", "SYSDBA", "masterkey", "", "ART", "0", "0"};
-}
-
-// Why the user does not see `w` whole, or an empty text when it is shown and nothing of it lies
-// outside its window or any of its ancestors.
-QString noSeVe(QWidget* w) {
-    if (w == nullptr) return QStringLiteral("missing");
-    if (!w->isVisible()) return w->objectName() + QStringLiteral(" hidden");
-    for (QWidget* a = w->parentWidget(); a != nullptr; a = a->parentWidget()) {
-        const QRect enAncestro(w->mapTo(a, QPoint(0, 0)), w->size());
-        if (!a->rect().contains(enAncestro))
-            return QStringLiteral("%1 clipped by %2").arg(w->objectName(), a->objectName());
-        if (a->isWindow()) break;
-    }
-    return {};
 }
 
 qint64 contar(const QString& bd, const QString& sql) {

@@ -523,6 +523,7 @@ TEST_F(AceptacionTest, CancelIsOfferedOnlyWhileALoopRuns) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
     auto* pagina = qobject_cast<PaginaArticulos*>(ventana.paginaImportacion(0));
     ASSERT_NE(pagina, nullptr);
+    pagina->mostrarFin = {}; // the run's end goes to the recorder too, not to a window
     QAction* cancelar = ventana.accionCancelar();
     auto boton = [pagina](const char* n) { return pagina->findChild<QPushButton*>(QString::fromLatin1(n)); };
     EXPECT_FALSE(cancelar->isEnabled()) << "nothing runs at start";

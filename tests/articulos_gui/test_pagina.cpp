@@ -240,10 +240,11 @@ TEST_F(PaginaTest, FileSelectorHelpAndGridColumns) {
 
     pulsar("kvBotonAyudaArticulos");
     ASSERT_EQ(canal.messages(qd::MessageKind::Information).size(), 1);
-    EXPECT_EQ(canal.messages(qd::MessageKind::Information).first(), PaginaArticulos::textoAyuda());
-    EXPECT_TRUE(
-        PaginaArticulos::textoAyuda().startsWith(QStringLiteral("Pasos a seguir:\r\n\r\n1) Seleccione")));
-    EXPECT_TRUE(PaginaArticulos::textoAyuda().endsWith(QStringLiteral("5) Pulse el Botón \"Cargar XLS\"")));
+    EXPECT_EQ(canal.messages(qd::MessageKind::Information).first(), pagina.textoAyuda());
+    EXPECT_TRUE(pagina.textoAyuda().startsWith(QStringLiteral("Pasos a seguir:\r\n\r\n1) Seleccione")));
+    // The button it asks to press is the one the page shows.
+    EXPECT_TRUE(pagina.textoAyuda().endsWith(
+        QStringLiteral("5) Pulse el Botón \"5º Paso : Previsualizar Excel >>\"")));
 
     auto* grid = w<TkvDBGrid>("kvDBGridArticulos");
     auto* m = grid->model();

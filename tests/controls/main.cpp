@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include "ModuleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,5 +10,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // The choices the controls remember (Excel.ini) stay out of the program's folder.
+    QTemporaryDir modulo;
+    qd::setModuleDirOverride(modulo.path());
+    const int fallos = RUN_ALL_TESTS();
+    qd::setModuleDirOverride(QString());
+    return fallos;
 }

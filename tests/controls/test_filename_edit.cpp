@@ -1,11 +1,18 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -92,4 +99,54 @@ TEST(SelectorFichero, TheFirstFilterTakesEveryType) {
             << tipo.toStdString();
         EXPECT_EQ(filtros.filter("(" + tipo + ")").size(), 1) << tipo.toStdString();
     }
+}
+
+// The dialog opens in the folder a workbook was last chosen or loaded from (also in a new
+// selector: it is remembered), over the middle of the window, wide enough that its name, size,
+// type and date columns are all on screen.
+TEST(SelectorFichero, TheDialogOpensInTheLastFolderUsedShowingItsColumns) {
+    QTemporaryDir primera, segunda;
+    crear(primera.filePath("uno.xlsx"));
+    crear(segunda.filePath("dos.csv"));
+    QMainWindow ventana;
+    ventana.resize(700, 500);
+    ventana.move(30, 20);
+    auto* elegido = new TJvFilenameEdit;
+    ventana.setCentralWidget(elegido);
+    ventana.show();
+    elegido->dialogo = [&] { return primera.filePath("uno.xlsx"); };
+    elegido->abrirDialogo(); // chosen in the dialog
+    EXPECT_EQ(QDir(TJvFilenameEdit::ultimaCarpeta()), QDir(primera.path()));
+    elegido->edit()->setText(segunda.filePath("dos.csv"));
+    ASSERT_FALSE(elegido->ficheroParaCargar().isEmpty()); // typed and loaded
+    EXPECT_EQ(QDir(TJvFilenameEdit::ultimaCarpeta()), QDir(segunda.path()));
+
+    auto* nuevo = new TJvFilenameEdit; // another page, its box empty
+    ventana.setCentralWidget(nuevo);
+    QString carpeta, sinVer;
+    QRect marco;
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        carpeta = d->directory().absolutePath();
+        marco = d->frameGeometry();
+        auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(vista, nullptr);
+        EXPECT_TRUE(vista->isVisible()) << "the details view";
+        QHeaderView* cabecera = vista->header();
+        for (int c = 0; c < cabecera->count(); ++c)
+            if (!cabecera->isSectionHidden(c) &&
+                (cabecera->sectionSize(c) < 60 ||
+                 cabecera->sectionViewportPosition(c) + cabecera->sectionSize(c) >
+                     vista->viewport()->width()))
+                sinVer += QStringLiteral(" %1").arg(c);
+        d->reject();
+    });
+    nuevo->abrirDialogo();
+    EXPECT_EQ(QDir(carpeta), QDir(segunda.path()));
+    EXPECT_TRUE(sinVer.isEmpty()) << "columns cut:" << sinVer.toStdString();
+    const QRect pantalla = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(marco.width(), qMin(900, pantalla.width() * 8 / 10));
+    EXPECT_TRUE(pantalla.contains(marco));
+    EXPECT_TRUE(nuevo->text().isEmpty()) << "cancelled: nothing chosen";
 }

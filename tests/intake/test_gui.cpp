@@ -5,8 +5,10 @@
 #include "CamposClientes.h"
 #include "GuiChannel.h"
 #include "LeerFlujo.h"
+#include "ModuleFiles.h"
 #include "MostrarIncidencias.h"
 #include "TFormAyudaRapida.h"
+#include "TFormFinImportacion.h"
 #include "TFormFinProceso.h"
 #include "TFormProgreso.h"
 #include "TsuiCheckListBox.h"
@@ -16,12 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -260,6 +264,9 @@ TEST(GuiChannel, ProgressWindowOpensStepsAndCloses) {
     EXPECT_TRUE(filas->isVisible());
     EXPECT_EQ(filas->text(),
               QStringLiteral("%1 de %2 filas").arg(QLocale().toString(2500), QLocale().toString(5000)));
+    channel.progressRows(1, 1);
+    EXPECT_EQ(filas->text(), "1 de 1 fila");
+    channel.progressRows(2500, 5000);
 
     // A long text is shown whole, wrapped, never cut at either side.
     const QString largo = QStringLiteral("Fila 2500 de 5000. ") + QString(40, QLatin1Char('x')) +
@@ -442,4 +449,129 @@ TEST_F(ShowIncidences, UnwritableFileStillShowsTheIncidencesAndWhy) {
     EXPECT_TRUE(shown.info.contains(QDir::toNativeSeparators(path)));
     EXPECT_TRUE(list.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A box opens over the middle of the module's window, wherever that window is, and a window
+// partly off the screen still gets its box on the screen.
+TEST(GuiChannel, BoxesOpenOverTheMiddleOfTheWindow) {
+    QMainWindow ventana;
+    ventana.resize(420, 300);
+    QStringList incidences;
+    bool hay = false;
+    GuiChannel channel(&ventana, incidences, hay);
+    channel.setLogStream(nullptr);
+    const QRect pantalla = QApplication::primaryScreen()->availableGeometry();
+    for (const QPoint& sitio : {QPoint(40, 30), QPoint(pantalla.width() / 3, pantalla.height() / 4),
+                                QPoint(pantalla.right() - 100, 10)}) {
+        ventana.move(sitio);
+        ventana.show();
+        QApplication::processEvents();
+        QRect caja;
+        onNextModal([&caja](QWidget* w) {
+            caja = w->frameGeometry();
+            qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+        });
+        channel.message(qd::MessageKind::Information, "Proceso terminado.");
+        ASSERT_FALSE(caja.isEmpty());
+        EXPECT_TRUE(pantalla.contains(caja)) << "box off the screen";
+        QPoint esperado = ventana.frameGeometry().center();
+        esperado.setX(qMin(esperado.x(), pantalla.right() - caja.width() / 2));
+        EXPECT_LE((caja.center() - esperado).manhattanLength(), 4)
+            << caja.center().x() << "," << caja.center().y() << " vs " << esperado.x() << "," << esperado.y();
+    }
+}
+
+// The window that ends a run: its closing texts as they were worded, the incidences, and the
+// workbook of the rows not written, which either opens or is told where it is.
+TEST(Forms, FinImportacionShowsTheRunsEndInOneWindow) {
+    QMainWindow principal;
+    principal.resize(700, 500);
+    principal.show();
+    struct Caso {
+        QStringList incidencias;
+        QString libro;
+        int filas;
+        bool abre;
+        QString textoLibro; // after "Abrir libro de errores" (empty: the part is hidden)
+    } casos[] = {
+        {{}, {}, 0, false, {}},
+        {{"Fila 3: código vacío"},
+         "/tmp/l_errores.xlsx",
+         1,
+         true,
+         "La fila que no se ha escrito está en «/tmp/l_errores.xlsx», con su motivo en la columna Error."},
+        {{"Fila 3: código vacío", "Fila 9: NIF repetido"},
+         "/tmp/l_errores.xlsx",
+         2,
+         false,
+         "No hay ningún programa que abra el libro. Está en:\n/tmp/l_errores.xlsx"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.filas);
+        TFormFinImportacion fin(QStringLiteral("Importación de Clientes"), &principal);
+        fin.setResumen({QStringLiteral("¡¡ PROCESO TERMINADO !!\r\n\r\nActualizados: 2")});
+        fin.setIncidencias(c.incidencias, QStringLiteral("Incidencias guardadas en el fichero: /tmp/i.txt"));
+        QStringList abiertos;
+        fin.setLibroErrores(c.libro, c.filas, [&](const QString& ruta) {
+            abiertos << ruta;
+            return c.abre;
+        });
+        fin.show();
+        QApplication::processEvents();
+        EXPECT_EQ(fin.windowTitle(), "Importación de Clientes");
+        EXPECT_EQ(fin.resumen(), "¡¡ PROCESO TERMINADO !!\n\nActualizados: 2");
+        EXPECT_TRUE(fin.error().isEmpty());
+        EXPECT_EQ(fin.listaIncidencias()->isVisible(), !c.incidencias.isEmpty());
+        EXPECT_EQ(fin.listaIncidencias()->count(), c.incidencias.size());
+        EXPECT_TRUE(fin.botonCerrar()->isVisible());
+        EXPECT_TRUE(
+            fin.rect().contains(QRect(fin.botonCerrar()->mapTo(&fin, QPoint()), fin.botonCerrar()->size())));
+        EXPECT_LE((fin.frameGeometry().center() - principal.frameGeometry().center()).manhattanLength(), 4);
+        ASSERT_EQ(fin.botonAbrirLibro()->isVisible(), !c.libro.isEmpty());
+        if (!c.libro.isEmpty()) {
+            fin.botonAbrirLibro()->click();
+            EXPECT_EQ(abiertos, QStringList{c.libro});
+            EXPECT_EQ(fin.textoLibro(), c.textoLibro);
+            EXPECT_EQ(fin.botonAbrirLibro()->isEnabled(), c.abre) << "nothing to open it with: told once";
+        }
+        fin.botonCerrar()->click();
+        EXPECT_FALSE(fin.isVisible());
+    }
+}
+
+// The end of a page's run, from the main window: the incidences go to their file and into the
+// window, the list is emptied, and the log keeps the closing texts the boxes used to write.
+TEST_F(ShowIncidences, TheEndOfARunShowsItsTextsAndIncidencesInOneWindow) {
+    qd::setModuleDirOverride(dir.path());
+    QStringList list{"Fila 4: familia F9 no existe", "Las 2 filas no escritas se han guardado"};
+    PaginaImportacion::FinImportacion fin;
+    fin.resumen = {QStringLiteral("Proceso terminado.\r\n\r\nNuevos: 3")};
+    fin.error = QStringLiteral("Error en la fila 7, columna NIF: demasiado largo");
+    QStringList log;
+    QString titulo, texto, error, info;
+    int lineas = -1;
+    onNextModal([&](QWidget* w) {
+        auto* ventana = qobject_cast<TFormFinImportacion*>(w);
+        ASSERT_NE(ventana, nullptr);
+        titulo = ventana->windowTitle();
+        texto = ventana->resumen();
+        error = ventana->error();
+        lineas = ventana->listaIncidencias()->count();
+        info = ventana->textoFicheroIncidencias();
+        EXPECT_FALSE(ventana->botonAbrirLibro()->isVisible());
+        ventana->botonCerrar()->click();
+    });
+    qd::gui::showEndOfRun(nullptr, list, fin, QStringLiteral("Importación de Artículos"),
+                          [&log](const QString& tag, const QString& t) { log << tag + ": " + t; });
+    qd::setModuleDirOverride(QString());
+    EXPECT_EQ(titulo, "Importación de Artículos");
+    EXPECT_EQ(texto, "Proceso terminado.\n\nNuevos: 3");
+    EXPECT_EQ(error, "Error en la fila 7, columna NIF: demasiado largo");
+    EXPECT_EQ(lineas, 2);
+    EXPECT_TRUE(info.contains(QDir::toNativeSeparators(dir.filePath("Incidencias_Excel.txt"))))
+        << info.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("Incidencias_Excel.txt")));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(log, (QStringList{"information: Proceso terminado.\r\n\r\nNuevos: 3",
+                                "error: Error en la fila 7, columna NIF: demasiado largo"}));
 }

@@ -68,6 +68,7 @@ TEST(TipoJuguete, APageDerivedFromTheBaseRunsInTheMainWindow) {
 
         qd::RecordingChannel canal;
         datos.setCanal(&canal);
+        pagina->mostrarFin = {}; // the run's end goes to the recorder too, not to a window
         pagina->selector()->setText(csv);
         pagina->pulsarCargar();
         EXPECT_TRUE(pagina->cargado());
