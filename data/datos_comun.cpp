@@ -112,7 +112,7 @@ int TDatos::Leer_Filas_Excel(TkvRxMemoryData& tabla,
             QString falta;
             for (const auto& def : tabla.fieldDefs())
                 if (def.required && tabla.value(def.name).isNull()) {
-                    falta = def.label.isEmpty() ? def.name : def.label;
+                    falta = (def.label.isEmpty() ? def.name : def.label).trimmed();
                     break;
                 }
             if (falta.isEmpty()) {

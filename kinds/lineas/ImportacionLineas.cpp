@@ -836,7 +836,7 @@ ImportacionLineas::ResumenLineas ImportacionLineas::confirmarLineas(const Opcion
     const bool venta = o.venta();
     if (!o.SoloValidas && !Lineas_Listas()) throw qd::ErrorImportacion(textoLineasNoListas());
     Comprobar_Lanzamiento(o);
-    d.Destruir_Excel();
+    // The workbook stays held: the lines not written are exported from it at the end.
 
     // Which line goes in: not yet written in this session, valid, and (sales) with a quantity.
     auto seEscribe = [&t, venta] {
@@ -914,15 +914,22 @@ ImportacionLineas::ResumenLineas ImportacionLineas::confirmarLineas(const Opcion
         r.codigo = [&t] { return t.value(QStringLiteral("CODIGO")).toString(); };
         r.escribir = [&] {
             if (t.value(QStringLiteral("TRASPASADO")).toBool()) return;
+            // Lines left out are listed in the line-incidence file and in the workbook of rows not
+            // written, to mend and import again.
             if (!t.value(QStringLiteral("VALIDO")).toBool()) {
                 ++res.NoValidas;
                 log << Linea_Incidencia_LAVC(venta);
+                d.Anotar_Fila_No_Escrita(
+                    d.Fila_Hoja(t, t.recNo()),
+                    QStringLiteral("No se ha encontrado el artículo; la línea no se traspasa."));
                 return;
             }
             // A sales line with no quantity is not written: it is listed, never dropped silently.
             if (venta && num(t, "CANTIDAD1") == 0) {
                 ++res.SinCantidad;
                 log << Linea_Incidencia_LAVC(venta);
+                d.Anotar_Fila_No_Escrita(d.Fila_Hoja(t, t.recNo()),
+                                         QStringLiteral("La cantidad es 0; la línea no se traspasa."));
                 return;
             }
             const int fila = d.Fila_Hoja(t, t.recNo());

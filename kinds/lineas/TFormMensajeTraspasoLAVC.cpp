@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "FilasNoEscritas.h"
 #include "TDatos.h"
 #include "TFormAyudaRapida.h"
 #include "TFormFinProceso.h"
@@ -503,8 +504,12 @@ void TFormMensajeTraspasoLAVC::Importar(bool soloValidas) {
         try {
             r = lineas_.confirmarLineas(o);
             resumen = canal.resumen;
+            // The lines not written, with their reasons, in a workbook of their own to mend and
+            // import again (its path is told as an incidence).
+            qd::exportarFilasNoEscritas(datos_, datos_.Fichero_Excel, false);
         } catch (const std::exception& e) {
             // The window stays open; the lines written are marked and are not written again.
+            qd::exportarFilasNoEscritas(datos_, datos_.Fichero_Excel, false);
             setEnabled(true);
             mostrarError(e);
             if (mostrarIncidencias) mostrarIncidencias();

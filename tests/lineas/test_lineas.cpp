@@ -341,8 +341,11 @@ TEST(ImportarLineas, HeadlessImporterLeavesTheSameDatabase) {
     EXPECT_EQ(rechazo.first, 2) << rechazo.second.toStdString();
     EXPECT_TRUE(rechazo.second.contains(ImportacionLineas::textoLineasNoListas()))
         << rechazo.second.toStdString();
+    // The line whose article does not exist is not written: the run says so (exit 3) and lists it.
     const auto hecho = qdimport({QStringLiteral("--solo-validas")});
-    ASSERT_EQ(hecho.first, 0) << hecho.second.toStdString();
+    ASSERT_EQ(hecho.first, 3) << hecho.second.toStdString();
+    EXPECT_TRUE(hecho.second.contains(QStringLiteral("La fila no escrita se ha guardado")))
+        << hecho.second.toStdString();
     EXPECT_TRUE(hecho.second.contains(QStringLiteral("Líneas traspasadas: 2"))) << hecho.second.toStdString();
     for (const char* tabla : {"LINEASALBARANVENTA", "ALBARANESVENTA", "MOVIMIENTOSALMACEN"})
         EXPECT_EQ(qd::test::volcarTabla(x.db.path(), QString::fromLatin1(tabla), {"FECHA"}),
@@ -357,14 +360,14 @@ TEST(ImportarLineas, HeadlessImporterLeavesTheSameDatabase) {
             .toInt();
     };
     const auto otra = qdimport({QStringLiteral("--solo-validas")});
-    EXPECT_EQ(otra.first, 0) << otra.second.toStdString();
+    EXPECT_EQ(otra.first, 3) << otra.second.toStdString(); // the invalid line, still not written
     for (const char* texto : {"Líneas traspasadas: 0", "Líneas ya importadas: 2",
                               "[incidencia] Filas 2-3: ya importadas de este libro en este albarán"})
         EXPECT_TRUE(otra.second.contains(QString::fromUtf8(texto))) << texto << "\n"
                                                                     << otra.second.toStdString();
     EXPECT_EQ(lineas(), 2);
     const auto repetida = qdimport({QStringLiteral("--solo-validas"), QStringLiteral("--repetir")});
-    EXPECT_EQ(repetida.first, 0) << repetida.second.toStdString();
+    EXPECT_EQ(repetida.first, 3) << repetida.second.toStdString();
     EXPECT_EQ(lineas(), 4);
 
     // A warehouse that does not exist (the last --almacen-lav counts) refuses the run.
@@ -633,8 +636,11 @@ TEST(ImportarLineas, ASecondRunOfTheSameWorkbookLeavesItsRowsOut) {
               QStringList{QStringLiteral("Filas 2-3, 5: ya importadas de este libro en este albarán (líneas "
                                          "1-3); no se han traspasado otra vez.")});
     EXPECT_TRUE(r.texto.contains(QStringLiteral("Líneas ya importadas: 3"))) << r.texto.toStdString();
-    // Rows already in the note are done: not rows to import again, so not in the export.
-    EXPECT_TRUE(x.d.Filas_No_Escritas.empty());
+    // Rows already in the note are done: not rows to import again, so not in the export; the
+    // invalid line is.
+    ASSERT_EQ(x.d.Filas_No_Escritas.size(), 1u);
+    EXPECT_EQ(x.d.Filas_No_Escritas[0].motivo,
+              QStringLiteral("No se ha encontrado el artículo; la línea no se traspasa."));
     EXPECT_EQ(lineas(), 3);
     EXPECT_EQ(x.filas(sqlStock), stock) << "no stock moved";
 

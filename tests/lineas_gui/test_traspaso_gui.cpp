@@ -43,6 +43,7 @@
 #include "TkvDBEditLookup.h"
 #include "TkvDBGrid.h"
 #include "TkvScan.h"
+#include "Workbook.h"
 
 namespace {
 
@@ -203,6 +204,12 @@ TEST(TraspasoGui, SalesRoad) {
               1);
     EXPECT_EQ(x.abiertos, QStringList{QDir(x.dir.path()).filePath("IncidenciasLineasAlbaran.txt")});
     EXPECT_TRUE(x.canal.statuses().contains(QStringLiteral("\r\n\r\n\r\nRecalculando el Albarán ...")));
+    // The line left out is in the workbook of rows not written, with its reason.
+    const QStringList exportados = QDir(x.dir.path()).entryList({QStringLiteral("*_errores_*.xlsx")});
+    ASSERT_EQ(exportados.size(), 1) << x.canal.incidences().join('\n').toStdString();
+    const auto libro = qd::wb::Workbook::open(QDir(x.dir.path()).filePath(exportados[0]));
+    EXPECT_EQ(libro->activeSheet().lastRow(), 2);
+    EXPECT_EQ(libro->activeSheet().text(2, 1), QStringLiteral("NADA"));
 }
 
 // The same workbook transferred twice to the same note: the second window asks once whether to
@@ -385,7 +392,7 @@ TEST(TraspasoGui, WindowAndHeadlessImporterLeaveTheSameDatabase) {
             {"--database", cli.path(), "--kind", "lineas", "--opcion", "LAV", "--albaran", "5",
              "--almacen-lav", "1", "--solo-validas", "--carpeta-incidencias", carpeta.path(), ruta});
     ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    ASSERT_EQ(p.exitCode(), 3) << p.readAll().toStdString(); // the invalid line is not written
     for (const char* tabla : {"LINEASALBARANVENTA", "ALBARANESVENTA", "MOVIMIENTOSALMACEN", "LOTES",
                               "LOTESLINEAALBVENTA", "NUMEROSSERIE"})
         EXPECT_EQ(qd::test::volcarTabla(x.db.path(), QString::fromLatin1(tabla), {"FECHA"}),
