@@ -501,7 +501,14 @@ bool PaginaImportacion::ejecutarCarga(const QString& fichero, bool repetida) {
         ficheroCargado_ = fichero;
     } catch (const std::exception& e) {
         fallo = true;
-        mostrarError(e);
+        if (definicion_.unPaso && mostrarFin) {
+            // A one-press run ends in its one window, the failed load's error and incidences in it.
+            FinImportacion fin;
+            fin.error = TDatos::Texto_Error(e);
+            fin_ = std::move(fin);
+        } else {
+            mostrarError(e);
+        }
         terminarRegistro(TDatos::Texto_Error(e), {}, false);
     }
     if (grid_) {

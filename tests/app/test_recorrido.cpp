@@ -35,6 +35,7 @@
 #include "TempDatabase.h"
 #include "TkvDBEditLookup.h"
 #include "TkvDBGrid.h"
+#include "Workbook.h"
 
 namespace {
 
@@ -249,6 +250,27 @@ TEST_F(Recorrido, EveryPageFromTheTypedPathToTheEndOfItsRun) {
             pulsar(pagina->botonCargar());
             unaVentanaDeFin(usuario, importacion, "Importar", conLibro);
             filasALaVista();
+            // A load that fails ends the same way: one window, with what stopped it (the page's own
+            // workbook with its first title written twice).
+            QList<QVariantList> repetido(2);
+            {
+                const auto wb = qd::wb::Workbook::open(caso.libro);
+                const qd::wb::Sheet& h = wb->activeSheet();
+                for (int c = 1; c <= h.lastColumn(); ++c)
+                    for (int r = 1; r <= 2; ++r)
+                        repetido[r - 1] << h.text(r, c);
+                for (QVariantList& f : repetido)
+                    f << f.first();
+            }
+            caja->clear();
+            QTest::keyClicks(caja, libro(QStringLiteral("repetido.xlsx"), repetido));
+            pulsar(pagina->botonCargar());
+            ASSERT_EQ(usuario.fines.size(), 1) << "boxes: " << usuario.cajas.join('\n').toStdString();
+            EXPECT_EQ(usuario.fines.first().titulo, QStringLiteral("Importación de ") + importacion);
+            EXPECT_FALSE(usuario.fines.first().error.isEmpty());
+            EXPECT_EQ(usuario.fines.first().cerrarNoSeVe.toStdString(), "");
+            EXPECT_TRUE(usuario.cajas.isEmpty()) << usuario.cajas.join('\n').toStdString();
+            usuario.olvidar();
             continue;
         }
         pulsar(pagina->botonCargar());
