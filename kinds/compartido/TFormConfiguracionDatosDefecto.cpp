@@ -121,6 +121,7 @@ TFormConfiguracionDatosDefecto::TFormConfiguracionDatosDefecto(TDatos& datos, QW
                 break;
             }
             nombre->setText(r.value(QStringLiteral("NOMBRE")).toString());
+            actualizarResumen();
         };
         // A lookup left empty or on a code that matches nothing chooses nothing.
         connect(l, &TkvDBEditLookup::resueltoCambiado, this, [this, i, nombre](bool resuelto) {
@@ -143,6 +144,7 @@ TFormConfiguracionDatosDefecto::TFormConfiguracionDatosDefecto(TDatos& datos, QW
                 IDMoneda = 0;
                 break;
             }
+            actualizarResumen();
         });
     };
     auto* grupo = new QFormLayout;
@@ -155,6 +157,10 @@ TFormConfiguracionDatosDefecto::TFormConfiguracionDatosDefecto(TDatos& datos, QW
     for (int i = 1; i < 5; ++i)
         fila(i, opciones);
     capa->addWidget(pnlOpciones_);
+    resumen_ = new QLabel;
+    resumen_->setObjectName(QStringLiteral("lblResumen"));
+    resumen_->setWordWrap(true);
+    capa->addWidget(resumen_);
     // Price lists are those of the launch company group.
     for (int i = 0; i < 5; ++i)
         lookups_[i]->setSQL(ComunClientes::lineasDatosDefecto(i));
@@ -206,10 +212,12 @@ void TFormConfiguracionDatosDefecto::FormShow() {
         // The lowest code stays.
     }
     // The choices last accepted for this company group, where their codes still exist.
+    primeraVez_ = true;
     for (int i = 0; i < 5; ++i) {
         const QString codigo = qd::ExcelIni::read(rutaIni(), seccion(datos_.IdGrupoEmpresas), kClaves[i])
                                    .value_or(QString())
                                    .trimmed();
+        if (!codigo.isEmpty()) primeraVez_ = false;
         if (codigo.isEmpty() || codigo == lookups_[i]->text().trimmed()) continue;
         const QString anterior = lookups_[i]->text();
         lookups_[i]->setText(codigo);
@@ -219,6 +227,30 @@ void TFormConfiguracionDatosDefecto::FormShow() {
             lookups_[i]->ConfirmarCambios();
         }
     }
+    // The first time, the choices are only the lowest codes of each table: Enter does not start
+    // the import, the user reads what new clients get and presses "Iniciar Importación".
+    botonIniciar_->setDefault(!primeraVez_);
+    botonIniciar_->setAutoDefault(!primeraVez_);
+    actualizarResumen();
+}
+
+void TFormConfiguracionDatosDefecto::actualizarResumen() {
+    if (resumen_ == nullptr) return;
+    QStringList partes;
+    for (int i = 1; i < 5; ++i) {
+        const QString codigo =
+            lookups_[i] && lookups_[i]->resuelto() ? lookups_[i]->text().trimmed() : QString();
+        partes << QStringLiteral("%1 %2").arg(
+            QString::fromUtf8(kLookups[i].etiqueta),
+            codigo.isEmpty() ? QStringLiteral("(ninguno)")
+                             : QStringLiteral("%1 (%2)").arg(codigo, nombres_[i]->text().trimmed()));
+    }
+    QString texto = QStringLiteral("Los clientes nuevos sin estos datos en el libro se crearán con: %1.")
+                        .arg(partes.join(", "));
+    if (primeraVez_)
+        texto += QStringLiteral(" Es la primera vez en este grupo de empresas: revise cada elección antes de "
+                                "pulsar «Iniciar Importación».");
+    resumen_->setText(texto);
 }
 
 void TFormConfiguracionDatosDefecto::recordar() const {

@@ -4,8 +4,9 @@
 // currency. Each lookup starts on the code last accepted for the company group the module was
 // launched for (kept in Excel.ini) or, the first time, on the lowest code of its table (the
 // company group on the launch one, price lists of that company group), and shows the chosen
-// record's name beside its code. "&Iniciar Importación" accepts (and keeps the choices),
-// "Cancelar" cancels the import.
+// record's name beside its code, and says in words what new clients get. "&Iniciar Importación"
+// accepts (and keeps the choices; the first time it is not the default button, so Enter does not
+// accept choices the user has not read), "Cancelar" cancels the import.
 
 #include <QDialog>
 #include <optional>
@@ -39,8 +40,14 @@ public:
     QPushButton* botonIniciar() const { return botonIniciar_; }
     QPushButton* botonCancelar() const { return botonCancelar_; }
     QWidget* pnlOpciones() const { return pnlOpciones_; }
+    // What new clients get, in words; the first time for the company group, a call to check it.
+    QLabel* resumen() const { return resumen_; }
+    // No choice kept for the company group yet (known after FormShow()).
+    bool primeraVez() const { return primeraVez_; }
 
 private:
+    void actualizarResumen();
+
     TDatos& datos_;
     int IDGrupoEmpresas = 0, IDRegimenIVA = 0, IDFormaPago = 0, IDCartera = 0, IDTarifa = 0, IDMoneda = 0;
     TkvDBEditLookup* lookups_[5] = {};
@@ -48,4 +55,6 @@ private:
     QWidget* pnlOpciones_ = nullptr;
     QPushButton* botonIniciar_ = nullptr;
     QPushButton* botonCancelar_ = nullptr;
+    QLabel* resumen_ = nullptr;
+    bool primeraVez_ = true;
 };

@@ -57,6 +57,12 @@ TEST(VentanaDatosDefecto, StartsOnTheLowestCodesWithTheirNames) {
     EXPECT_EQ(v.lookup(3)->text().trimmed(), QStringLiteral("MAY"));
     EXPECT_EQ(v.nombre(3)->text(), QStringLiteral("TARIFA MAYORISTAS"));
     EXPECT_EQ(v.nombre(4)->text(), QStringLiteral("EURO"));
+    // The first time Enter does not start the import, and what new clients get is said in words.
+    EXPECT_TRUE(v.primeraVez());
+    EXPECT_FALSE(v.botonIniciar()->isDefault());
+    EXPECT_TRUE(v.resumen()->text().contains(QStringLiteral("Tarifa MAY (TARIFA MAYORISTAS)")))
+        << v.resumen()->text().toStdString();
+    EXPECT_TRUE(v.resumen()->text().contains(QStringLiteral("primera vez")));
     // Choosing another payment method takes its portfolio.
     v.lookup(2)->setText(QStringLiteral("R30"));
     v.lookup(2)->ConfirmarCambios();
@@ -107,6 +113,11 @@ TEST(VentanaDatosDefecto, RemembersTheLastChoicesOfTheCompanyGroup) {
     EXPECT_EQ(otra.lookup(1)->text().trimmed(), QStringLiteral("GEN"));
     EXPECT_EQ(otra.lookup(3)->text().trimmed(), QStringLiteral("PVP"));
     EXPECT_FALSE(otra.nombre(3)->text().isEmpty());
+    EXPECT_FALSE(otra.primeraVez());
+    EXPECT_TRUE(otra.botonIniciar()->isDefault()) << "choices the user accepted before";
+    EXPECT_TRUE(otra.resumen()->text().contains(QStringLiteral("Tarifa PVP (")))
+        << otra.resumen()->text().toStdString();
+    EXPECT_FALSE(otra.resumen()->text().contains(QStringLiteral("primera vez")));
 
     // Another company group starts on the lowest codes.
     c.d.IdGrupoEmpresas = 2;
