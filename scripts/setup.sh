@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core
   clang-format
+  clang libclang-rt-14-dev libfuzzer-14-dev
   time
 )
 dpkg_query=${QD_DPKG_QUERY:-dpkg-query}

@@ -40,6 +40,7 @@ cases=(
   "crypto_for_encrypted_workbooks|0|yes|libssl-dev|0|uid=0 apt-get update *;uid=0 apt-get install -y * libssl-dev"
   "crypto_through_sudo|1000|yes|libssl-dev|0|sudo -E $apt update *;uid=0 apt-get update *;sudo -E $apt install -y * libssl-dev;uid=0 apt-get install -y * libssl-dev"
   "timer_of_the_benchmarks|0|yes|time|0|uid=0 apt-get update *;uid=0 apt-get install -y * time"
+  "fuzzers_of_the_readers|1000|yes|libfuzzer-14-dev|0|sudo -E $apt update *;uid=0 apt-get update *;sudo -E $apt install -y * libfuzzer-14-dev;uid=0 apt-get install -y * libfuzzer-14-dev"
   "nothing_missing|1000|yes||0|"
   "user_without_sudo|1000|no|xvfb|1|"
 )
