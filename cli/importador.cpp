@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "BloqueoImportacion.h"
 #include "ConsoleChannel.h"
@@ -139,21 +140,40 @@ QByteArray huellaLibro(const QString& ruta) {
     return h.result().toHex();
 }
 
+// A console channel given to a data module for as long as it lives.
+template <class Canal> class CanalDelModulo {
+public:
+    template <class... Args>
+    explicit CanalDelModulo(TDatos& datos, Args&&... args)
+        : datos_(datos), canal_(std::forward<Args>(args)...) {
+        datos_.setCanal(&canal_);
+    }
+    ~CanalDelModulo() { datos_.setCanal(nullptr); }
+    Canal& operator*() { return canal_; }
+    Canal* operator->() { return &canal_; }
+
+private:
+    TDatos& datos_;
+    Canal canal_;
+};
+
+// Connects the data module with the launch values of the command line; false (told) when the
+// database cannot be opened.
+bool conectar(TDatos& datos, const QCommandLineParser& p) {
+    datos.Iniciar(entero(p, QStringLiteral("empresa"), 1), entero(p, QStringLiteral("grupo"), 1),
+                  p.value(QStringLiteral("database")), entero(p, QStringLiteral("id-usuario"), 1),
+                  p.value(QStringLiteral("usuario")), p.value(QStringLiteral("clave")), QString(),
+                  p.value(QStringLiteral("opcion")), 0, 0);
+    return datos.Conectar();
+}
+
 // --continuar-ejecucion ID: the arguments that run again the part of run ID that its crash or
 // stop left unwritten (the rows after the last one it committed), or ErrorOpciones saying why it
 // cannot be continued.
 QStringList argumentosContinuacion(const QCommandLineParser& p, int id) {
     TDatos datos;
-    qd::ConsoleChannel::Options opcionesCanal;
-    qd::ConsoleChannel canal(opcionesCanal);
-    datos.setCanal(&canal);
-    struct Soltar {
-        TDatos& d;
-        ~Soltar() { d.setCanal(nullptr); }
-    } soltar{datos};
-    datos.Iniciar(1, 1, p.value(QStringLiteral("database")), 1, p.value(QStringLiteral("usuario")),
-                  p.value(QStringLiteral("clave")), QString(), QStringLiteral("ART"), 0, 0);
-    if (!datos.Conectar()) throw ErrorOpciones(QStringLiteral("no se ha podido abrir la base de datos"));
+    CanalDelModulo<qd::ConsoleChannel> canal(datos, qd::ConsoleChannel::Options{});
+    if (!conectar(datos, p)) throw ErrorOpciones(QStringLiteral("no se ha podido abrir la base de datos"));
     if (datos.Usuario == QLatin1String("SYSDBA")) datos.actualizarEsquema();
     QList<QVariantList> filas;
     try {
@@ -275,19 +295,9 @@ QDate fechaOpcion(const QCommandLineParser& p, const QString& nombre) {
 // --historial, --detalle, --deshacer and --borrar-diario: no workbook, no import.
 int ejecutarHistorial(const QCommandLineParser& p, const QList<TipoImportacion>& tipos) {
     TDatos datos;
-    qd::ConsoleChannel::Options opcionesCanal;
-    CanalConsola canal(opcionesCanal, &datos.Abortar_Proceso);
-    datos.setCanal(&canal);
-    struct Soltar {
-        TDatos& d;
-        ~Soltar() { d.setCanal(nullptr); }
-    } soltar{datos};
+    CanalDelModulo<CanalConsola> canal(datos, qd::ConsoleChannel::Options{}, &datos.Abortar_Proceso);
     try {
-        datos.Iniciar(entero(p, QStringLiteral("empresa"), 1), entero(p, QStringLiteral("grupo"), 1),
-                      p.value(QStringLiteral("database")), entero(p, QStringLiteral("id-usuario"), 1),
-                      p.value(QStringLiteral("usuario")), p.value(QStringLiteral("clave")), QString(),
-                      p.value(QStringLiteral("opcion")), 0, 0);
-        if (!datos.Conectar()) return kFallo;
+        if (!conectar(datos, p)) return kFallo;
         if (datos.Usuario == QLatin1String("SYSDBA")) datos.actualizarEsquema();
         if (p.isSet(QStringLiteral("deshacer"))) {
             qd::OpcionesDeshacer o;
@@ -298,7 +308,7 @@ int ejecutarHistorial(const QCommandLineParser& p, const QList<TipoImportacion>&
             o.idUsuario = datos.IdUsuario;
             const qd::InformeDeshacer informe =
                 qd::deshacerImportacion(datos.IBDatabase, idOpcion(p, QStringLiteral("deshacer")), o);
-            canal.message(qd::MessageKind::Plain, informe.texto());
+            canal->message(qd::MessageKind::Plain, informe.texto());
             return informe.hecho || informe.simulado ? kCorrecto : kFallo;
         }
         if (p.isSet(QStringLiteral("borrar-diario"))) {
@@ -306,7 +316,7 @@ int ejecutarHistorial(const QCommandLineParser& p, const QList<TipoImportacion>&
             if (!qd::leerHistorial(datos.IBDatabase, id))
                 throw ErrorOpciones(QStringLiteral("no existe la importación %1 en el historial").arg(id));
             qd::borrarDiario(datos.IBDatabase, id);
-            canal.message(
+            canal->message(
                 qd::MessageKind::Plain,
                 QStringLiteral("Diario de la importación %1 eliminado: ya no se puede deshacer.").arg(id));
             return kCorrecto;
@@ -338,7 +348,7 @@ int ejecutarHistorial(const QCommandLineParser& p, const QList<TipoImportacion>&
         error(e.texto());
         return kFallo;
     } catch (const std::exception& e) {
-        canal.message(qd::MessageKind::Error, TDatos::Texto_Error(e));
+        canal->message(qd::MessageKind::Error, TDatos::Texto_Error(e));
         return kFallo;
     }
 }
@@ -377,26 +387,14 @@ int ejecutarPlantilla(const QCommandLineParser& p) {
         marcados << f.trimmed();
     const QStringList titulos = qd::titulosPlantilla(*columnas, p.isSet(QStringLiteral("todos")), marcados);
     TDatos datos;
-    qd::ConsoleChannel::Options opcionesCanal;
-    qd::ConsoleChannel canal(opcionesCanal);
-    datos.setCanal(&canal);
-    struct Soltar {
-        TDatos& d;
-        ~Soltar() { d.setCanal(nullptr); }
-    } soltar{datos};
-    if (p.isSet(QStringLiteral("database"))) {
-        datos.Iniciar(entero(p, QStringLiteral("empresa"), 1), entero(p, QStringLiteral("grupo"), 1),
-                      p.value(QStringLiteral("database")), entero(p, QStringLiteral("id-usuario"), 1),
-                      p.value(QStringLiteral("usuario")), p.value(QStringLiteral("clave")), QString(),
-                      p.value(QStringLiteral("opcion")), 0, 0);
-        if (!datos.Conectar()) return kFallo;
-    }
+    CanalDelModulo<qd::ConsoleChannel> canal(datos, qd::ConsoleChannel::Options{});
+    if (p.isSet(QStringLiteral("database")) && !conectar(datos, p)) return kFallo;
     qd::DatosPlantilla contenido;
     try {
         contenido = exportar ? qd::leerRegistros(datos, *columnas, titulos)
                              : qd::leerDatosPlantilla(datos, *columnas, titulos);
     } catch (const std::exception& e) {
-        canal.message(qd::MessageKind::Error, TDatos::Texto_Error(e));
+        canal->message(qd::MessageKind::Error, TDatos::Texto_Error(e));
         return kFallo;
     }
     const QString problema = qd::escribirPlantilla(libro, *columnas, contenido);
@@ -405,15 +403,16 @@ int ejecutarPlantilla(const QCommandLineParser& p) {
         return kFallo;
     }
     if (exportar)
-        canal.message(qd::MessageKind::Plain,
-                      QStringLiteral("%1 registros de %2 exportados a «%3» (%4 columnas).")
-                          .arg(contenido.filas.size())
-                          .arg(columnas->nombre, libro)
-                          .arg(titulos.size()));
+        canal->message(qd::MessageKind::Plain,
+                       QStringLiteral("%1 registros de %2 exportados a «%3» (%4 columnas).")
+                           .arg(contenido.filas.size())
+                           .arg(columnas->nombre, libro)
+                           .arg(titulos.size()));
     else
-        canal.message(qd::MessageKind::Plain, QStringLiteral("Plantilla de %1 escrita en «%2» (%3 columnas).")
-                                                  .arg(columnas->nombre, libro)
-                                                  .arg(titulos.size()));
+        canal->message(qd::MessageKind::Plain,
+                       QStringLiteral("Plantilla de %1 escrita en «%2» (%3 columnas).")
+                           .arg(columnas->nombre, libro)
+                           .arg(titulos.size()));
     return kCorrecto;
 }
 
