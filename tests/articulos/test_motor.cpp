@@ -349,6 +349,33 @@ TEST(QdimportMotor, ContinuarTerminaConCodigoTres) {
               10);
 }
 
+// 20,000 articles K000000… in a CSV, imported with bulk commits of 1,000 rows and killed (SIGKILL)
+// once 3,000 are committed. Returns the arguments of that run.
+QStringList importarYMatarAMitad(const qd::test::TempDatabase& db, const QTemporaryDir& dir) {
+    const QString libro = dir.filePath(QStringLiteral("grande.csv"));
+    {
+        QByteArray texto = "CODIGO;NOMBRE\n";
+        for (int i = 0; i < 20000; ++i)
+            texto += QStringLiteral("K%1;Articulo %2\n").arg(i, 6, 10, QLatin1Char('0')).arg(i).toLatin1();
+        QFile f(libro);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    const QStringList argumentos = argumentosBase(db, dir)
+                                   << QStringLiteral("--lote") << QStringLiteral("1000") << libro;
+    QProcess p;
+    p.start(QStringLiteral(QD_QDIMPORT), argumentos);
+    EXPECT_TRUE(p.waitForStarted());
+    QByteArray salida;
+    while (!salida.contains("Guardadas 3000 filas") && p.state() == QProcess::Running)
+        if (p.waitForReadyRead(60000)) salida += p.readAllStandardOutput();
+    EXPECT_TRUE(salida.contains("Guardadas 3000 filas")) << salida.constData();
+    p.kill();
+    p.waitForFinished();
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    return argumentos;
+}
+
 // Bulk commits of 1,000 rows, the importer killed (SIGKILL) half-way: the history knows the last
 // row it committed, and --continuar-ejecucion writes the rest only: a row committed before the kill
 // and changed since by someone else is not written again. The finished continuation cannot be
@@ -356,28 +383,8 @@ TEST(QdimportMotor, ContinuarTerminaConCodigoTres) {
 TEST(QdimportMotor, LoteMatadoAMitadYContinuado) {
     QTemporaryDir dir;
     qd::test::TempDatabase db;
-    const QString libro = dir.filePath(QStringLiteral("grande.csv"));
-    {
-        QByteArray texto = "CODIGO;NOMBRE\n";
-        for (int i = 0; i < 20000; ++i)
-            texto += QStringLiteral("K%1;Articulo %2\n").arg(i, 6, 10, QLatin1Char('0')).arg(i).toLatin1();
-        QFile f(libro);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(texto);
-    }
-    const QStringList argumentos = argumentosBase(db, dir)
-                                   << QStringLiteral("--lote") << QStringLiteral("1000") << libro;
-    {
-        QProcess p;
-        p.start(QStringLiteral(QD_QDIMPORT), argumentos);
-        ASSERT_TRUE(p.waitForStarted());
-        QByteArray salida;
-        while (!salida.contains("Guardadas 3000 filas") && p.state() == QProcess::Running)
-            if (p.waitForReadyRead(60000)) salida += p.readAllStandardOutput();
-        ASSERT_TRUE(salida.contains("Guardadas 3000 filas")) << salida.constData();
-        p.kill(); // SIGKILL
-        p.waitForFinished();
-    }
+    importarYMatarAMitad(db, dir);
+    if (::testing::Test::HasFailure()) return;
     const QString contar = QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE CODIGO STARTING WITH 'K'");
     qint64 hechos = 0;
     int id = 0;
@@ -422,29 +429,8 @@ TEST(QdimportMotor, LoteMatadoAMitadYContinuado) {
 TEST(QdimportMotor, LoteMatadoAMitadYRepetido) {
     QTemporaryDir dir;
     qd::test::TempDatabase db;
-    const QString libro = dir.filePath(QStringLiteral("grande.csv"));
-    {
-        QByteArray texto = "CODIGO;NOMBRE\n";
-        for (int i = 0; i < 20000; ++i)
-            texto += QStringLiteral("K%1;Articulo %2\n").arg(i, 6, 10, QLatin1Char('0')).arg(i).toLatin1();
-        QFile f(libro);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(texto);
-    }
-    const QStringList argumentos = argumentosBase(db, dir)
-                                   << QStringLiteral("--lote") << QStringLiteral("1000") << libro;
-    {
-        QProcess p;
-        p.start(QStringLiteral(QD_QDIMPORT), argumentos);
-        ASSERT_TRUE(p.waitForStarted());
-        QByteArray salida;
-        while (!salida.contains("Guardadas 3000 filas") && p.state() == QProcess::Running)
-            if (p.waitForReadyRead(60000)) salida += p.readAllStandardOutput();
-        ASSERT_TRUE(salida.contains("Guardadas 3000 filas")) << salida.constData();
-        p.kill(); // SIGKILL
-        p.waitForFinished();
-        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-    }
+    const QStringList argumentos = importarYMatarAMitad(db, dir);
+    if (::testing::Test::HasFailure()) return;
     const QString contar = QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE CODIGO STARTING WITH 'K'");
     {
         auto a = db.attach();
