@@ -177,9 +177,10 @@ QString ModeloRxMemoryData::textoValor(const TkvRxMemoryData::FieldDef& def, con
         return l.toString(valor.toLongLong());
     }
     case FieldType::DateTime: {
+        // Dates as the suite writes them, whatever the desktop's language.
         const QDateTime dt = valor.toDateTime();
-        if (dt.time() == QTime(0, 0)) return locale.toString(dt.date(), QLocale::ShortFormat);
-        return locale.toString(dt, QLocale::ShortFormat);
+        if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case FieldType::Boolean:
         return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");

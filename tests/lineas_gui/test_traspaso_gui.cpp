@@ -543,6 +543,8 @@ TEST(TraspasoGui, TheNoteAndEveryColumnAreInSight) {
         }
         EXPECT_EQ(v->grid()->model()->headerData(8, Qt::Horizontal).toString(),
                   QStringLiteral(" Fecha Cad."));
+        // The expiry date as the suite writes it, whatever the desktop's language.
+        EXPECT_EQ(v->grid()->model()->index(0, 8).data().toString(), QStringLiteral("31/12/2026"));
         for (const char* nombre : {"kvBotonVerificar", "kvBotonImportarTodo", "kvBotonImportarIncidencias"})
             EXPECT_TRUE(aLaVista(boton(v, nombre), v)) << nombre;
         if (c.pantalla.width() == 1366)
